@@ -39,6 +39,8 @@ struct Entry {
     QPointF anchor;
     QPainterPath source;
     QString wireId;
+    // The wire's position among the paths led in.
+    std::size_t position = 0;
 };
 
 // Orders by y, then by id. A y that is not a number sorts after every
@@ -88,13 +90,25 @@ struct EarlierEntry {
     const QPainterPath* leadIn = nullptr;
 };
 
-EarlierEntry earlierEntry(const ConnectorCrossingsList* earlier, QPointF direction, const Entry& entry) {
+// The entry of a wire id among earlier lead-ins. The entries of one side
+// mostly keep their order from one drawing to the next, so the entry at
+// the same number is tried before the wire id is looked up.
+std::optional<std::size_t> earlierEntryOf(const ConnectorCrossings& crossings, const QString& wireId,
+                                          std::size_t likely) {
+    if (likely < crossings.wireIds.size() && crossings.wireIds[likely] == wireId) return likely;
+    const std::size_t* found = crossings.entryOf.find(wireId);
+    if (!found) return std::nullopt;
+    return *found;
+}
+
+EarlierEntry earlierEntry(const ConnectorCrossingsList* earlier, QPointF direction, const Entry& entry,
+                          std::size_t entryNumber) {
     EarlierEntry known;
     if (!earlier) return known;
     for (const std::shared_ptr<const ConnectorCrossings>& crossings : *earlier) {
         if (!crossings) continue;
-        const auto found = crossings->entryOf.constFind(entry.wireId);
-        if (found == crossings->entryOf.cend()) continue;
+        const std::optional<std::size_t> found = earlierEntryOf(*crossings, entry.wireId, entryNumber);
+        if (!found) continue;
         const std::size_t i = *found;
         if (i >= crossings->sources.size() || i >= crossings->sourceEndYs.size() ||
             !sameElements(crossings->sources[i], entry.source)) {
@@ -119,12 +133,13 @@ std::shared_ptr<ConnectorCrossings> keptLeadIns(QPointF direction, const std::ve
     kept->anchors.reserve(entries.size());
     kept->sources.reserve(entries.size());
     kept->wireIds.reserve(entries.size());
-    kept->entryOf.reserve(static_cast<qsizetype>(entries.size()));
+    kept->entryOf.reserve(entries.size());
+    // The entries are distinct wires: each id is new.
     for (std::size_t i = 0; i < entries.size(); ++i) {
         kept->anchors.push_back(entries[i].anchor);
         kept->sources.push_back(entries[i].source);
         kept->wireIds.push_back(entries[i].wireId);
-        if (!kept->entryOf.contains(entries[i].wireId)) kept->entryOf.insert(entries[i].wireId, i);
+        kept->entryOf.insert(entries[i].wireId, i);
     }
     kept->paths = std::move(paths);
     kept->separate = separate;
@@ -505,10 +520,13 @@ WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePa
                                 const ConnectorCrossingsList* earlier, ConnectorCrossingsList* made) {
     const QPointF direction = connector.direction;
     std::vector<Entry> entries;
+    entries.reserve(paths.size());
+    std::size_t position = 0;
     for (const auto& [wireId, path] : paths) {
         if (const QPointF* anchor = connector.cavityAnchorsByRouteId.find(wireId)) {
-            entries.push_back(Entry{*anchor, path, wireId});
+            entries.push_back(Entry{*anchor, path, wireId, position});
         }
+        ++position;
     }
 
     // Each source is measured once, and only when earlier lead-ins were
@@ -519,7 +537,7 @@ WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePa
     std::vector<double> sourceYs;
     std::vector<double> anchorYs;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        known.push_back(earlierEntry(earlier, direction, entries[i]));
+        known.push_back(earlierEntry(earlier, direction, entries[i], i));
         sourceYs.push_back(known.back().sourceEndY ? *known.back().sourceEndY : contourEndY(contours.at(i)));
         anchorYs.push_back(entries[i].anchor.y());
     }
@@ -539,17 +557,26 @@ WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePa
     }
 
     // Each wire is led in by itself: a lead-in made earlier from the same
-    // entry is taken over.
+    // entry is taken over. The entries follow the paths' order.
     WirePathMap leadIns;
+    leadIns.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
         leadIns.insert(entry.wireId, known[i].leadIn ? *known[i].leadIn
                                                      : leadIn(direction, entry.anchor, entry.source, contours.at(i)));
     }
     WirePathMap result;
+    result.reserve(paths.size());
+    std::size_t nextEntry = 0;
+    position = 0;
     for (const auto& [wireId, path] : paths) {
-        const QPainterPath* led = leadIns.find(wireId);
-        result.insert(wireId, led ? *led : unseatedWirePath(connector, frontReach, path));
+        if (nextEntry < entries.size() && entries[nextEntry].position == position) {
+            result.insert(wireId, leadIns.at(nextEntry).second);
+            ++nextEntry;
+        } else {
+            result.insert(wireId, unseatedWirePath(connector, frontReach, path));
+        }
+        ++position;
     }
     if (made) made->push_back(keptLeadIns(direction, entries, sourceYs, std::move(leadIns), true));
     return result;

@@ -47,7 +47,7 @@ struct ConnectorCrossings {
     // it, and a source that stays the same need not be measured again.
     std::vector<double> sourceEndYs;
     // The entry of each wire id.
-    QHash<QString, std::size_t> entryOf;
+    InsertionOrderedMap<QString, std::size_t> entryOf;
 };
 using ConnectorCrossingsList = std::vector<std::shared_ptr<const ConnectorCrossings>>;
 

@@ -65,29 +65,47 @@ std::vector<QRectF> outlineBandRects(const QPainterPath& outline, double bandHei
     const QRectF bounds = polygon.boundingRect();
     if (polygon.size() < 2 || isEmptyRect(bounds) || !std::isfinite(bounds.height())) return bands;
     const auto count = static_cast<std::size_t>(std::ceil(bounds.height() / bandHeight));
-    bands.reserve(count);
-    for (std::size_t b = 0; b < count; ++b) {
-        const double top = bounds.top() + static_cast<double>(b) * bandHeight;
-        const double bottom = std::min(top + bandHeight, bounds.bottom());
-        double left = std::numeric_limits<double>::infinity();
-        double right = -std::numeric_limits<double>::infinity();
-        for (qsizetype i = 0; i < polygon.size(); ++i) {
-            const QPointF p = polygon[i];
-            const QPointF q = polygon[(i + 1) % polygon.size()];
-            if (std::max(p.y(), q.y()) < top || std::min(p.y(), q.y()) > bottom) continue;
+    const auto topOf = [&](std::size_t b) { return bounds.top() + static_cast<double>(b) * bandHeight; };
+    const auto bottomOf = [&](std::size_t b) { return std::min(topOf(b) + bandHeight, bounds.bottom()); };
+    // Edge by edge, each widening only the bands it meets (a housing of a
+    // thousand wires is hundreds of bands high and its boot's outline
+    // hundreds of edges long), in the edges' order within every band.
+    std::vector<double> lefts(count, std::numeric_limits<double>::infinity());
+    std::vector<double> rights(count, -std::numeric_limits<double>::infinity());
+    for (qsizetype i = 0; i < polygon.size(); ++i) {
+        const QPointF p = polygon[i];
+        const QPointF q = polygon[(i + 1) % polygon.size()];
+        const double low = std::min(p.y(), q.y());
+        const double high = std::max(p.y(), q.y());
+        // The bands the edge may meet, a band more either side for the
+        // rounding of the division; the exact test below decides.
+        std::size_t first = 0;
+        std::size_t last = count;
+        if (std::isfinite(low) && std::isfinite(high)) {
+            const double from = std::floor((low - bounds.top()) / bandHeight) - 1;
+            const double to = std::floor((high - bounds.top()) / bandHeight) + 2;
+            first = from <= 0 ? 0 : std::min(count, static_cast<std::size_t>(from));
+            last = to <= 0 ? 0 : std::min(count, static_cast<std::size_t>(to));
+        }
+        for (std::size_t b = first; b < last; ++b) {
+            const double top = topOf(b);
+            const double bottom = bottomOf(b);
+            if (high < top || low > bottom) continue;
             // The edge's piece inside the band.
             const auto xAt = [&](double y) {
                 if (p.y() == q.y()) return p.x();
                 const double t = std::clamp((y - p.y()) / (q.y() - p.y()), 0.0, 1.0);
                 return p.x() + t * (q.x() - p.x());
             };
-            for (const double x : {xAt(std::max(top, std::min(p.y(), q.y()))),
-                                   xAt(std::min(bottom, std::max(p.y(), q.y())))}) {
-                left = std::min(left, x);
-                right = std::max(right, x);
+            for (const double x : {xAt(std::max(top, low)), xAt(std::min(bottom, high))}) {
+                lefts[b] = std::min(lefts[b], x);
+                rights[b] = std::max(rights[b], x);
             }
         }
-        if (left < right) bands.emplace_back(QPointF(left, top), QPointF(right, bottom));
+    }
+    bands.reserve(count);
+    for (std::size_t b = 0; b < count; ++b) {
+        if (lefts[b] < rights[b]) bands.emplace_back(QPointF(lefts[b], topOf(b)), QPointF(rights[b], bottomOf(b)));
     }
     return bands;
 }

@@ -57,8 +57,8 @@ std::unordered_map<SpliceConnection, QString> connectionOwners(const std::vector
 
 // The side of a splice that passes every test before placement.
 std::optional<CableSide> drawableSide(const ElectricalSplice& splice, const std::unordered_map<SpliceConnection, QString>& owners,
-                                      const QSet<QString>& drawnWireIds, const QSet<QString>& occupiedA,
-                                      const QSet<QString>& occupiedB) {
+                                      const QSet<QString>& drawnWireIds, const WiresInCavities& occupiedA,
+                                      const WiresInCavities& occupiedB) {
     const auto& connections = splice.connections();
     const bool ownsAll = std::all_of(connections.begin(), connections.end(), [&](const SpliceConnection& c) {
         const auto found = owners.find(c);
@@ -72,7 +72,7 @@ std::optional<CableSide> drawableSide(const ElectricalSplice& splice, const std:
     const bool oneSide = std::all_of(connections.begin(), connections.end(),
                                      [&](const SpliceConnection& c) { return c.side() == side; });
     if (!oneSide) return std::nullopt;
-    const QSet<QString>& occupied = side == CableSide::a ? occupiedA : occupiedB;
+    const WiresInCavities& occupied = side == CableSide::a ? occupiedA : occupiedB;
     const bool free = std::none_of(connections.begin(), connections.end(),
                                    [&](const SpliceConnection& c) { return occupied.contains(c.wireId()); });
     if (!free) return std::nullopt;
@@ -187,12 +187,21 @@ QPointF nonCollidingCenter(QPointF desiredCenter, const std::vector<QRectF>& obs
 }
 
 std::vector<ElectricalSplicePreparationResult> prepareElectricalSplices(
-    const QRectF& bodySpan, const WirePathsBySide& wirePathsBySide, const QSet<QString>& occupiedA,
-    const QSet<QString>& occupiedB, const std::vector<ElectricalSplice>& splices,
+    const QRectF& bodySpan, const WirePathsBySide& wirePathsBySide, const WiresInCavities& occupiedA,
+    const WiresInCavities& occupiedB, const std::vector<ElectricalSplice>& splices,
     const std::vector<std::shared_ptr<Wire>>& wires) {
+    // Of the drawn wires only those the splices join are asked about: the
+    // few are looked for among the wires instead of every wire of a large
+    // cable being hashed into a set.
+    QSet<QString> joined;
+    for (const ElectricalSplice& splice : splices) {
+        for (const SpliceConnection& connection : splice.connections()) joined.insert(connection.wireId());
+    }
     QSet<QString> drawnWireIds;
-    for (const auto& wire : wires) {
-        if (wire) drawnWireIds.insert(wire->id());
+    if (!joined.isEmpty()) {
+        for (const auto& wire : wires) {
+            if (wire && joined.contains(wire->id())) drawnWireIds.insert(wire->id());
+        }
     }
     const std::unordered_map<SpliceConnection, QString> owners = connectionOwners(splices);
 

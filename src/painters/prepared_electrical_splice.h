@@ -116,14 +116,35 @@ struct PreparedCandidate {
     SpliceAnchorMap anchors;
 };
 
+// The wires the connector of one side holds in a cavity: a set of their
+// ids, or the housing's route anchors as they are (keyed by those wires,
+// so that the thousands of a large cable are not hashed into a set first);
+// none by default. Refers to what it is made from, which must outlive it.
+class WiresInCavities {
+public:
+    WiresInCavities() = default;
+    WiresInCavities(const QSet<QString>& wireIds) : wireIds_(&wireIds) {}
+    WiresInCavities(const InsertionOrderedMap<QString, QPointF>& anchorsByRouteId)
+        : anchorsByRouteId_(&anchorsByRouteId) {}
+
+    bool contains(const QString& wireId) const {
+        if (wireIds_) return wireIds_->contains(wireId);
+        return anchorsByRouteId_ && anchorsByRouteId_->contains(wireId);
+    }
+
+private:
+    const QSet<QString>* wireIds_ = nullptr;
+    const InsertionOrderedMap<QString, QPointF>* anchorsByRouteId_ = nullptr;
+};
+
 // Chooses, places and de-collides the splices of both sides. `bodySpan`'s
 // left and right edges are where the wires leave the cable body on side A
 // and side B; `occupiedA` and `occupiedB` are the wires the connector of
 // that side holds in a cavity. One result per splice, in the splices'
 // order. Raises nothing: a splice that cannot be drawn is skipped.
 std::vector<ElectricalSplicePreparationResult> prepareElectricalSplices(
-    const QRectF& bodySpan, const WirePathsBySide& wirePathsBySide, const QSet<QString>& occupiedA,
-    const QSet<QString>& occupiedB, const std::vector<ElectricalSplice>& splices,
+    const QRectF& bodySpan, const WirePathsBySide& wirePathsBySide, const WiresInCavities& occupiedA,
+    const WiresInCavities& occupiedB, const std::vector<ElectricalSplice>& splices,
     const std::vector<std::shared_ptr<Wire>>& wires);
 
 // Fills the circle.

@@ -701,11 +701,8 @@ void leadIntoConnectorCavities(const PaintedWireRun& run, WirePathMap& pathsA, W
 std::vector<PreparedElectricalSplice> prepareSplices(const PaintedWireRun& run, const QRectF& bodySpan,
                                                      const WirePathMap& pathsA, const WirePathMap& pathsB) {
     auto occupiedIds = [&](CableSide side) {
-        QSet<QString> ids;
-        if (const PreparedConnector* connector = run.connectorOf[sideIndex(side)]) {
-            for (const auto& entry : connector->cavityAnchorsByRouteId) ids.insert(entry.first);
-        }
-        return ids;
+        const PreparedConnector* connector = run.connectorOf[sideIndex(side)];
+        return connector ? WiresInCavities(connector->cavityAnchorsByRouteId) : WiresInCavities();
     };
     std::vector<PreparedElectricalSplice> preparedSplices;
     const WirePathsBySide basePaths{{CableSide::a, pathsA}, {CableSide::b, pathsB}};
@@ -726,17 +723,24 @@ struct SplicedWireRoutes {
 
 SplicedWireRoutes routeWiresToSplices(const WirePainterInputs& in, const BaseWirePaths& base,
                                       const std::vector<PreparedElectricalSplice>& preparedSplices) {
+    // The routes ask only about the wires the splices join.
+    QSet<QString> joined;
+    for (const PreparedElectricalSplice& splice : preparedSplices)
+        for (const auto& entry : splice.anchorsByConnection()) joined.insert(entry.first.wireId());
     QSet<QString> twistedIds;
     for (const auto& group : in.wireGroups) {
-        if (group && group->hasTwistedConstruction()) {
-            for (const QString& id : group->wireIds) twistedIds.insert(id);
+        if (group && group->hasTwistedConstruction() && !joined.isEmpty()) {
+            for (const QString& id : group->wireIds)
+                if (joined.contains(id)) twistedIds.insert(id);
         }
     }
     QHash<QString, QPointF> seamA;
     QHash<QString, QPointF> seamB;
-    for (const auto& [id, y] : base.laneYs) {
-        seamA.insert(id, QPointF(in.jacketLeft, y));
-        seamB.insert(id, QPointF(in.jacketRight, y));
+    for (const QString& id : joined) {
+        if (const double* y = base.laneYs.find(id)) {
+            seamA.insert(id, QPointF(in.jacketLeft, *y));
+            seamB.insert(id, QPointF(in.jacketRight, *y));
+        }
     }
     const PreparedElectricalSpliceRoutes routesA =
         applyPreparedElectricalSpliceRoutes(twistedIds, seamA, CableSide::a, base.pathsA, preparedSplices);

@@ -466,6 +466,21 @@ TEST(ConnectorEntryPaths, LeadInsOfWiresInOrderAreTakenOverOneByOneWhereTheirEnt
     PreparedConnector turned = connector;
     turned.direction = QPointF(1, std::nextafter(0.0, 1.0));
     expectSameElements(connectorEntryPaths(turned, paths, 0, &earlier), connectorEntryPaths(turned, paths));
+
+    // Without the first wire every other entry comes one place earlier than
+    // among the earlier lead-ins: each is still found by its wire, so the
+    // marked ones with the same entry are taken over and the rest match a
+    // fresh lead-in.
+    WirePathMap withoutFirst;
+    for (const auto& [id, path] : paths)
+        if (id != paddedWireId(0)) withoutFirst.insert(id, path);
+    const WirePathMap shifted = connectorEntryPaths(connector, withoutFirst, 0, &earlier);
+    const WirePathMap shiftedFresh = connectorEntryPaths(connector, withoutFirst);
+    ASSERT_EQ(shifted.keys(), withoutFirst.keys());
+    for (int i = 1; i < 6; ++i) {
+        const QPainterPath& expected = i == 3 || i == 4 ? mark : *shiftedFresh.find(paddedWireId(i));
+        EXPECT_TRUE(sameElements(*shifted.find(paddedWireId(i)), expected)) << i;
+    }
 }
 
 }  // namespace

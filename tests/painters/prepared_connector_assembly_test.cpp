@@ -12,6 +12,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace veltrion {
 namespace {
@@ -120,6 +125,61 @@ TEST(ConnectorAssembly, SideAIsTheMirrorImageOfSideB) {
     EXPECT_TRUE(sameShape(a.boot->outline, mirror.map(b.boot->outline)));
     EXPECT_EQ(a.boot->tip, mirror.map(b.boot->tip));
     EXPECT_EQ(a.backshell->bounds, mirror.mapRect(b.backshell->bounds));
+}
+
+// The bands of an outline as their definition reads, every edge tried
+// against every band.
+std::vector<QRectF> bandsOneByOne(const QPainterPath& outline) {
+    constexpr double height = 8;
+    const QPolygonF polygon = outline.toFillPolygon();
+    const QRectF bounds = polygon.boundingRect();
+    std::vector<QRectF> bands;
+    for (double top = bounds.top(); top < bounds.bottom(); top += height) {
+        const double bottom = std::min(top + height, bounds.bottom());
+        double left = std::numeric_limits<double>::infinity();
+        double right = -std::numeric_limits<double>::infinity();
+        for (qsizetype i = 0; i < polygon.size(); ++i) {
+            const QPointF p = polygon[i];
+            const QPointF q = polygon[(i + 1) % polygon.size()];
+            const double low = std::min(p.y(), q.y());
+            const double high = std::max(p.y(), q.y());
+            if (high < top || low > bottom) continue;
+            for (const double y : {std::max(top, low), std::min(bottom, high)}) {
+                const double x = p.y() == q.y() ? p.x()
+                                                : p.x() + std::clamp((y - p.y()) / (q.y() - p.y()), 0.0, 1.0) *
+                                                              (q.x() - p.x());
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (left < right) bands.emplace_back(QPointF(left, top), QPointF(right, bottom));
+    }
+    return bands;
+}
+
+TEST(ConnectorAssembly, OutlineRectsAreTheHousingThenBandsOfTheNarrowingParts) {
+    // A housing of the usual height, and one of 400 wires 10 apart (its
+    // parts hundreds of bands high).
+    for (const int wires : {0, 400}) {
+        SCOPED_TRACE(wires);
+        const Connector c = assemblyConnector(20, 10);
+        const double centreY = 4000;
+        std::vector<double> ys;
+        for (int i = 0; i < wires; ++i) ys.push_back(centreY - 5 * wires + 10 * i);
+        const std::vector<double> widths(ys.size(), 1.5);
+        const PreparedConnectorAssembly assembly =
+            prepareConnectorAssembly(c, prepareConnector(c, CableSide::b, widths, ys, centreY, 300));
+        std::vector<QRectF> expected{assembly.housing.bounds};
+        const std::vector<QRectF> backshell = bandsOneByOne(assembly.backshell->outline);
+        const std::vector<QRectF> boot = bandsOneByOne(assembly.boot->outline);
+        expected.insert(expected.end(), backshell.begin(), backshell.end());
+        expected.insert(expected.end(), boot.begin(), boot.end());
+        EXPECT_EQ(connectorAssemblyOutlineRects(assembly), expected);
+        // The backshell narrows towards the cable: its middle band reaches
+        // further out than the collar's first.
+        ASSERT_GE(backshell.size(), 3u);
+        EXPECT_LT(backshell[backshell.size() / 2].left(), backshell.front().left());
+    }
 }
 
 TEST(ConnectorAssembly, PaintsBootBackshellHousingThenDetails) {

@@ -88,6 +88,13 @@ TEST(ElectricalSplices, SkippedWhenAnyTestFails) {
     // The connector of side A holds w3: S4 is skipped there too.
     EXPECT_EQ(drawn(prepareSplices({splice("S4", {connection(A, "w3"), connection(A, "w4")})}, {"w3"})),
               std::vector{false});
+
+    // Held wires given as the housing's route anchors count the same.
+    const InsertionOrderedMap<QString, QPointF> anchorsA{{QStringLiteral("w3"), QPointF(900, 180)}};
+    const std::vector<ElectricalSplice> onSideA{splice("S4", {connection(A, "w3"), connection(A, "w4")}),
+                                                splice("S6", {connection(A, "w1"), connection(A, "w2")})};
+    EXPECT_EQ(drawn(prepareElectricalSplices(bodySpan, fourWires(), anchorsA, {}, onSideA, wires)),
+              (std::vector{false, true}));
 }
 
 TEST(ElectricalSplices, ASharedConnectionBelongsToTheSmallestId) {
