@@ -1,0 +1,85 @@
+// The cable's own dimensions (the jacket's removals, the raw cable, the
+// overall shield's ends, the group shields) reach what they measure on the
+// printed sheet: each extension line ends on something drawn, and a
+// dimension without them stands straight over what it measures. Checked on
+// random projects whose sheets once showed such a dimension off its
+// feature, as the sheet lister reads them (tests/support/drawn_dimensions.h).
+
+#include "support/drawn_dimensions.h"
+#include "support/random_projects.h"
+#include "support/text_overlaps.h"
+
+#include "l10n/app_localizations.h"
+#include "l10n/drawing_text_catalog.h"
+#include "models/cable_project.h"
+#include "painters/cable_painter_factory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace veltrion {
+namespace {
+
+using namespace testing_support;
+
+struct ReachCase {
+    std::uint32_t seed;
+    const char* language;
+    // The caption of the dimensions looked at, as printed in that language.
+    const char* caption;
+    const char* what;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReachCase& c) {
+    return out << "seed " << c.seed << " (" << c.language << "): " << c.what;
+}
+
+const ReachCase reachCases[] = {
+    // A group shield's dimension laid out from the jacket's edge, beside
+    // the twisted shield that ends short of it.
+    {58, "en", "Group shield ", "group shield ending short of the jacket"},
+    {265, "de", "Gruppenschirm ", "group shield ending short of the jacket"},
+    {346, "en", "Group shield ", "group shield ending short of the jacket"},
+};
+
+class CableLevelDimensionReachTest : public ::testing::TestWithParam<ReachCase> {};
+
+TEST_P(CableLevelDimensionReachTest, ExtensionLinesEndOnWhatTheDimensionMeasures) {
+    const ReachCase& c = GetParam();
+    const std::unique_ptr<CableProject> project = buildRandomProject(c.seed);
+    const DrawingPresentationSettings& presentation = project->drawingPresentation;
+    const auto printed = createProjectDrawingPainter(
+        *project, {.catalog = DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(QString::fromLatin1(c.language))),
+                   .includeUnitsNote = true,
+                   .showDimensionLabels = presentation.showDimensionLabels,
+                   .showStripTinningLengths = presentation.showStripTinningLengths,
+                   .wireLabelMode = presentation.wireLabelMode});
+    ASSERT_NE(printed, nullptr);
+    const RecordedSheet sheet = recordedSheet(printed);
+    const std::vector<DrawnDimension> dimensions = drawnDimensions(sheet.operations);
+    const QString caption = QString::fromUtf8(c.caption);
+    std::vector<DrawnDimension> measured;
+    for (const DrawnDimension& dimension : dimensions) {
+        if (dimension.text.startsWith(caption)) measured.push_back(dimension);
+    }
+    ASSERT_FALSE(measured.empty()) << "no dimension \"" << c.caption << "...\" on the sheet";
+    const QStringList floating = floatingDimensions(measured, sheet.operations);
+    EXPECT_TRUE(floating.empty()) << floating.join(u'\n').toStdString();
+    // Each extension line is drawn whole to the reader, but where it
+    // passes under a text's plate.
+    for (const DrawnDimension& dimension : measured) {
+        for (const DrawnExtensionLine& extension : dimension.extensionLines) {
+            EXPECT_TRUE(extension.whole) << dimension.text.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnceOffTheirFeature, CableLevelDimensionReachTest, ::testing::ValuesIn(reachCases));
+
+}  // namespace
+}  // namespace veltrion
