@@ -122,7 +122,8 @@ struct BodyFeature {
 class BodyDimensionPlacer {
 public:
     // `marks` are obstacles too; no extension line crosses one, even where
-    // it lies on the feature's edge. `leaders` keep clear of the line, its
+    // it lies on the feature's edge, unless neither side of the feature
+    // leaves a way past the marks. `leaders` keep clear of the line, its
     // ticks and its label only: extension lines cross them as they cross
     // the wires.
     BodyDimensionPlacer(std::vector<QRectF> obstacles, std::span<const QRectF> marks,
@@ -297,27 +298,18 @@ private:
             const bool onFeature = sideOf(candidate.lineY(), feature) == 0;
             if ((across && onFeature) || reachesNear(candidate, natural)) return candidate;
         }
-        return stoppedShortOfMarks(placedUnderLabels(layout, feature, preferredLaneDirection));
-    }
-
-    // Where a mark stands on the feature's edge (a sleeve's label over a
-    // shield's end) and neither side leaves the extension lines a way past
-    // it, they end just short of the mark rather than run across its text;
-    // unless a mark further along would still be crossed.
-    LinearDimensionLayout stoppedShortOfMarks(const LinearDimensionLayout& layout) const {
-        constexpr double gap = 1;
-        LinearDimensionLayout stopped = layout;
-        for (auto [end, origin] : {std::pair{stopped.start, &stopped.startExtensionOrigin},
-                                   std::pair{stopped.end, &stopped.endExtensionOrigin}}) {
-            if (!*origin) continue;
-            const bool above = end.y() < (*origin)->y();
-            for (const QRectF& rect : marks_) {
-                if (!isFiniteRect(rect) || !inflatedRect(rect, 0.5).contains(**origin)) continue;
-                const double y = above ? rect.top() - gap : rect.bottom() + gap;
-                if (above ? y > end.y() : y < end.y()) (*origin)->setY(y);
-            }
-        }
-        return extensionLinesCrossMarks(stopped) ? layout : stopped;
+        const LinearDimensionLayout underLabels = placedUnderLabels(layout, feature, preferredLaneDirection);
+        if (across || !extensionLinesCrossMarks(underLabels)) return underLabels;
+        // Where a mark stands on the feature's edge on this side (a
+        // sleeve's label over a shield's end, a group's name), the
+        // dimension is measured from the other side when its extension
+        // lines find a way past every obstacle there, passing under the
+        // labels in their way.
+        const LinearDimensionLayout there = placedUnderLabels(mirrored, feature, -preferredLaneDirection);
+        if (reachesNear(there, mirrored) && !extensionLinesCrossObstacles(there)) return there;
+        // Else they still run to the feature, under the mark's plate: one
+        // ending short of the mark would end on nothing drawn.
+        return underLabels;
     }
 
     // What the line, the ticks and the label keep clear of, and what the

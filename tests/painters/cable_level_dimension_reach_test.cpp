@@ -45,6 +45,12 @@ const ReachCase reachCases[] = {
     {58, "en", "Group shield ", "group shield ending short of the jacket"},
     {265, "de", "Gruppenschirm ", "group shield ending short of the jacket"},
     {346, "en", "Group shield ", "group shield ending short of the jacket"},
+    // A label standing on the overall shield's end: a sleeve's, a group's
+    // name.
+    {22, "en", "Shield ", "sleeve label over the shield's end"},
+    {30, "de", "Schirm ", "group name over the shield's end"},
+    {169, "en", "Shield ", "group name over the shield's end"},
+    {281, "de", "Schirm ", "label over the shield's end"},
 };
 
 class CableLevelDimensionReachTest : public ::testing::TestWithParam<ReachCase> {};
