@@ -2,6 +2,7 @@
 
 #include "painters/cable_end_markers.h"
 #include "painters/dimension_placement.h"
+#include "painters/shield_material.h"
 #include "painters/wire_end_dimensions.h"
 #include "rendering/drawing_rect.h"
 #include "utils/length_display_formatter.h"
@@ -94,22 +95,45 @@ std::vector<LinearDimensionLayout> CableBodyPainter::paintAnnotations(
 
 namespace {
 
+// Where the outline of a rounded rectangle crosses x, on its top (or
+// bottom); none where x lies beside it.
+std::optional<double> roundedEdgeAt(const RoundedRect& shape, double x, bool above) {
+    const QRectF& rect = shape.rect;
+    if (isEmptyRect(rect) || x < rect.left() || x > rect.right()) return std::nullopt;
+    const double radius = std::clamp(shape.radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    const double centreX = std::clamp(x, rect.left() + radius, rect.right() - radius);
+    const double dx = x - centreX;
+    const double inset = radius - std::sqrt(std::max(radius * radius - dx * dx, 0.0));
+    return above ? rect.top() + inset : rect.bottom() - inset;
+}
+
 // A dimension measures a feature that spans [top, bottom] at both ends of
-// its line. At the x of an entry of `ends` (an empty cut-out's outer end,
-// where only the wires show) it is the wires crossing there at the entry's
-// ys: an extension line ends on the one nearest the feature's edge.
+// its line. At the x of an entry of `ends` (a cut-out's outer end) it is
+// what shows there: the wires crossing there at the entry's ys, where only
+// the wires show (an extension line ends on the one nearest the feature's
+// edge), or the outline of the layer under the jacket drawn in the cut-out.
 struct BodyFeature {
+    struct End {
+        double x;
+        const std::vector<double>* wireYs = nullptr;
+        std::optional<RoundedRect> shape{};
+    };
+
     double top;
     double bottom;
-    std::vector<std::pair<double, const std::vector<double>*>> ends{};
+    std::vector<End> ends{};
 
     // Where an extension line from a line above (or below) the feature
     // meets it at `x`.
     double edgeAt(double x, bool above) const {
         const double edge = above ? top : bottom;
-        for (const auto& [endX, wireYs] : ends) {
-            if (!(std::abs(endX - x) < 1e-9) || wireYs->empty()) continue;
-            return *std::min_element(wireYs->begin(), wireYs->end(), [&](double a, double b) {
+        for (const End& end : ends) {
+            if (!(std::abs(end.x - x) < 1e-9)) continue;
+            if (end.shape) {
+                if (const std::optional<double> y = roundedEdgeAt(*end.shape, x, above)) return *y;
+            }
+            if (!end.wireYs || end.wireYs->empty()) continue;
+            return *std::min_element(end.wireYs->begin(), end.wireYs->end(), [&](double a, double b) {
                 return std::abs(a - edge) < std::abs(b - edge);
             });
         }
@@ -351,9 +375,25 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
     BodyFeature jacket{r.top() + corner, r.bottom() - corner};
     const std::optional<PreparedJacketCutout> cutoutA = values_.jacketCutouts.cutoutFor(CableSide::a);
     const std::optional<PreparedJacketCutout> cutoutB = values_.jacketCutouts.cutoutFor(CableSide::b);
-    if (exposedConstructionLayer() == ExposedConstructionLayer::none) {
-        if (cutoutA) jacket.ends.emplace_back(cutoutA->rect.left(), &wiresAtCuts.a);
-        if (cutoutB) jacket.ends.emplace_back(cutoutB->rect.right(), &wiresAtCuts.b);
+    switch (exposedConstructionLayer()) {
+        case ExposedConstructionLayer::none:
+            if (cutoutA) jacket.ends.push_back({cutoutA->rect.left(), &wiresAtCuts.a});
+            if (cutoutB) jacket.ends.push_back({cutoutB->rect.right(), &wiresAtCuts.b});
+            break;
+        case ExposedConstructionLayer::innerJacket:
+            // The inner jacket shows in a cut-out as a capsule, rounded at
+            // the cut-out's outer end: narrower there than the jacket.
+            if (cutoutA) {
+                jacket.ends.push_back(
+                    {cutoutA->rect.left(), nullptr, innerJacketCapsule(values_.innerJacket, cutoutA->rect)});
+            }
+            if (cutoutB) {
+                jacket.ends.push_back(
+                    {cutoutB->rect.right(), nullptr, innerJacketCapsule(values_.innerJacket, cutoutB->rect)});
+            }
+            break;
+        case ExposedConstructionLayer::overallShield:
+            break;
     }
     for (const LinearDimensionLayout& layout :
          jacketWindowDimensionLayouts(values_.drawingTexts, r, system, values_.jacketWindows, laneY - 36)) {

@@ -51,6 +51,12 @@ const ReachCase reachCases[] = {
     {30, "de", "Schirm ", "group name over the shield's end"},
     {169, "en", "Shield ", "group name over the shield's end"},
     {281, "de", "Schirm ", "label over the shield's end"},
+    // A jacket removal over the inner jacket, which shows in the cut-out
+    // as a capsule rounded at its outer end.
+    {150, "en", "Jacket removal ", "removal at A over the inner jacket"},
+    {378, "de", "Kabelmantel ", "raw cable from a removal at A over the inner jacket"},
+    {550, "de", "Mantelentfernung ", "removal at B over the inner jacket"},
+    {309, "en", "Raw cable ", "raw cable to a removal at B over the inner jacket"},
 };
 
 class CableLevelDimensionReachTest : public ::testing::TestWithParam<ReachCase> {};
