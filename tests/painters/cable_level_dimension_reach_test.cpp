@@ -1,9 +1,11 @@
 // The cable's own dimensions (the jacket's removals, the raw cable, the
 // overall shield's ends, the group shields) reach what they measure on the
 // printed sheet: each extension line ends on something drawn, and a
-// dimension without them stands straight over what it measures. Checked on
-// random projects whose sheets once showed such a dimension off its
-// feature, as the sheet lister reads them (tests/support/drawn_dimensions.h).
+// dimension without them stands straight over what it measures; and the
+// groups' drain references pass behind the dimensions drawn over them.
+// Checked on random projects whose sheets once showed such a dimension off
+// its feature or a drain reference across one, as the sheet lister reads
+// them (tests/support/drawn_dimensions.h).
 
 #include "support/drawn_dimensions.h"
 #include "support/random_projects.h"
@@ -59,20 +61,26 @@ const ReachCase reachCases[] = {
     {309, "en", "Raw cable ", "raw cable to a removal at B over the inner jacket"},
 };
 
-class CableLevelDimensionReachTest : public ::testing::TestWithParam<ReachCase> {};
-
-TEST_P(CableLevelDimensionReachTest, ExtensionLinesEndOnWhatTheDimensionMeasures) {
-    const ReachCase& c = GetParam();
-    const std::unique_ptr<CableProject> project = buildRandomProject(c.seed);
+// The printed sheet of a seed's project in `language`.
+RecordedSheet printedSheet(std::uint32_t seed, const char* language) {
+    const std::unique_ptr<CableProject> project = buildRandomProject(seed);
     const DrawingPresentationSettings& presentation = project->drawingPresentation;
     const auto printed = createProjectDrawingPainter(
-        *project, {.catalog = DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(QString::fromLatin1(c.language))),
+        *project, {.catalog = DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(QString::fromLatin1(language))),
                    .includeUnitsNote = true,
                    .showDimensionLabels = presentation.showDimensionLabels,
                    .showStripTinningLengths = presentation.showStripTinningLengths,
                    .wireLabelMode = presentation.wireLabelMode});
-    ASSERT_NE(printed, nullptr);
-    const RecordedSheet sheet = recordedSheet(printed);
+    if (!printed) return {};
+    return recordedSheet(printed);
+}
+
+class CableLevelDimensionReachTest : public ::testing::TestWithParam<ReachCase> {};
+
+TEST_P(CableLevelDimensionReachTest, ExtensionLinesEndOnWhatTheDimensionMeasures) {
+    const ReachCase& c = GetParam();
+    const RecordedSheet sheet = printedSheet(c.seed, c.language);
+    ASSERT_FALSE(sheet.operations.empty());
     const std::vector<DrawnDimension> dimensions = drawnDimensions(sheet.operations);
     const QString caption = QString::fromUtf8(c.caption);
     std::vector<DrawnDimension> measured;
@@ -92,6 +100,44 @@ TEST_P(CableLevelDimensionReachTest, ExtensionLinesEndOnWhatTheDimensionMeasures
 }
 
 INSTANTIATE_TEST_SUITE_P(OnceOffTheirFeature, CableLevelDimensionReachTest, ::testing::ValuesIn(reachCases));
+
+struct DrainCase {
+    std::uint32_t seed;
+    const char* language;
+    const char* what;
+};
+
+std::ostream& operator<<(std::ostream& out, const DrainCase& c) {
+    return out << "seed " << c.seed << " (" << c.language << "): " << c.what;
+}
+
+// Sheets where a wire's dimension is drawn over a drain reference's marker
+// on the drain wire.
+const DrainCase drainCases[] = {
+    {46, "en", "breakout lines across two markers' ticks"},
+    {37, "de", "an insulation dimension's line across a marker's tick"},
+    {57, "en", "a breakout line across a marker's tick by a connector"},
+    {33, "en", "a breakout's tick on a marker's tick"},
+    {58, "de", "a wire shield dimension's tick on a marker's tick"},
+};
+
+class DrainReferenceBehindDimensionsTest : public ::testing::TestWithParam<DrainCase> {};
+
+// The marker at the end of a drain reference passes behind a dimension
+// drawn over it, as the reference's lines do: no piece of it crosses the
+// dimension's line or lies on its tick.
+TEST_P(DrainReferenceBehindDimensionsTest, NoMarkerTickCrossesADimension) {
+    const DrainCase& c = GetParam();
+    const RecordedSheet sheet = printedSheet(c.seed, c.language);
+    ASSERT_FALSE(sheet.operations.empty());
+    QStringList drains;
+    for (const QString& crossing : leadersAcrossDimensions(drawnDimensions(sheet.operations), sheet.operations)) {
+        if (crossing.contains(QLatin1String(" of drain of "))) drains << crossing;
+    }
+    EXPECT_TRUE(drains.empty()) << drains.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(OnceAcrossADimension, DrainReferenceBehindDimensionsTest, ::testing::ValuesIn(drainCases));
 
 }  // namespace
 }  // namespace veltrion
