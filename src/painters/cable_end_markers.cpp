@@ -573,7 +573,25 @@ IdentificationNeighbourhood identificationNeighbourhood(const QRectF& jacket, bo
     for (const QRectF& box : boxesBelow) near.solids.push_back(inflatedRect(box, identificationLeaderClearance));
     near.solids.push_back(jacket);
     for (const QRectF& solid : around.solids) {
-        if (nearby(solid)) near.solids.push_back(solid);
+        if (!nearby(solid)) continue;
+        // A part beside the jacket's end whose bounds reach a little over
+        // it (a large connector's housing, a boot) holds the anchors: there
+        // a leader meets the jacket, not the part, and only what lies
+        // beside the jacket keeps leaders off.
+        const bool holdsAnchor = solid.contains(sideA ? jacket.topLeft() : jacket.topRight()) ||
+                                 solid.contains(sideA ? jacket.bottomLeft() : jacket.bottomRight());
+        const bool besideTheEnd = sideA ? solid.right() < jacket.center().x() : solid.left() > jacket.center().x();
+        if (holdsAnchor && besideTheEnd) {
+            QRectF beside = solid;
+            if (sideA) {
+                beside.setRight(std::min(solid.right(), jacket.left()));
+            } else {
+                beside.setLeft(std::max(solid.left(), jacket.right()));
+            }
+            if (beside.width() > 0) near.solids.push_back(beside);
+            continue;
+        }
+        near.solids.push_back(solid);
     }
     for (const QRectF& obstacle : around.boxObstacles) {
         if (nearby(obstacle)) near.boxOnly.push_back(obstacle);

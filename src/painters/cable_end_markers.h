@@ -149,7 +149,9 @@ struct IdentificationSurroundings {
     std::span<const QRectF> laterExtensionLines = {};
     // What neither a moved box nor its leader may meet (connectors,
     // markers, splices, sleeves, texts drawn over nothing); the jacket is
-    // one of them anyway.
+    // one of them anyway. A part beside the jacket's end whose bounds
+    // reach over it, holding the corner a leader runs to, counts only
+    // beside the jacket.
     std::span<const QRectF> solids = {};
     // Labels drawn over the leaders on their plates, which hide a leader
     // passing under them: a moved box keeps off them, and its leader passes

@@ -1,11 +1,13 @@
 // The cable's own dimensions (the jacket's removals, the raw cable, the
 // overall shield's ends, the group shields) reach what they measure on the
 // printed sheet: each extension line ends on something drawn, and a
-// dimension without them stands straight over what it measures; and the
-// groups' drain references pass behind the dimensions drawn over them.
-// Checked on random projects whose sheets once showed such a dimension off
-// its feature or a drain reference across one, as the sheet lister reads
-// them (tests/support/drawn_dimensions.h).
+// dimension without them stands straight over what it measures; the
+// groups' drain references pass behind the dimensions drawn over them; and
+// the cable ends' identifications find a place whose leader crosses no
+// dimension where a large connector stands over the jacket's end. Checked
+// on random projects whose sheets once showed such a dimension off its
+// feature or a leader across one, as the sheet lister reads them
+// (tests/support/drawn_dimensions.h, tests/support/text_overlaps.h).
 
 #include "support/drawn_dimensions.h"
 #include "support/random_projects.h"
@@ -101,19 +103,19 @@ TEST_P(CableLevelDimensionReachTest, ExtensionLinesEndOnWhatTheDimensionMeasures
 
 INSTANTIATE_TEST_SUITE_P(OnceOffTheirFeature, CableLevelDimensionReachTest, ::testing::ValuesIn(reachCases));
 
-struct DrainCase {
+struct SheetCase {
     std::uint32_t seed;
     const char* language;
     const char* what;
 };
 
-std::ostream& operator<<(std::ostream& out, const DrainCase& c) {
+std::ostream& operator<<(std::ostream& out, const SheetCase& c) {
     return out << "seed " << c.seed << " (" << c.language << "): " << c.what;
 }
 
 // Sheets where a wire's dimension is drawn over a drain reference's marker
 // on the drain wire.
-const DrainCase drainCases[] = {
+const SheetCase drainCases[] = {
     {46, "en", "breakout lines across two markers' ticks"},
     {37, "de", "an insulation dimension's line across a marker's tick"},
     {57, "en", "a breakout line across a marker's tick by a connector"},
@@ -121,13 +123,13 @@ const DrainCase drainCases[] = {
     {58, "de", "a wire shield dimension's tick on a marker's tick"},
 };
 
-class DrainReferenceBehindDimensionsTest : public ::testing::TestWithParam<DrainCase> {};
+class DrainReferenceBehindDimensionsTest : public ::testing::TestWithParam<SheetCase> {};
 
 // The marker at the end of a drain reference passes behind a dimension
 // drawn over it, as the reference's lines do: no piece of it crosses the
 // dimension's line or lies on its tick.
 TEST_P(DrainReferenceBehindDimensionsTest, NoMarkerTickCrossesADimension) {
-    const DrainCase& c = GetParam();
+    const SheetCase& c = GetParam();
     const RecordedSheet sheet = printedSheet(c.seed, c.language);
     ASSERT_FALSE(sheet.operations.empty());
     QStringList drains;
@@ -138,6 +140,41 @@ TEST_P(DrainReferenceBehindDimensionsTest, NoMarkerTickCrossesADimension) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OnceAcrossADimension, DrainReferenceBehindDimensionsTest, ::testing::ValuesIn(drainCases));
+
+// Sheets where a connector's bounds reach over the jacket's end, so that
+// every short leader to the jacket's corner seemed to cross the connector:
+// the identification stood above everything, its leader across the whole
+// fan of wires and its dimensions.
+const SheetCase identificationCases[] = {
+    {216, "en", "identification of side A beside a tall connector"},
+    {711, "de", "identification of side A beside a tall connector"},
+    {81, "de", "identification of side B beside a tall connector"},
+    {882, "en", "identification of side B beside a tall connector"},
+    // Both sides' identifications moved towards the jacket's middle.
+    {636, "en", "identifications of both sides over the jacket"},
+};
+
+class IdentificationLeaderTest : public ::testing::TestWithParam<SheetCase> {};
+
+// No identification's leader crosses a dimension or runs along one of its
+// extension lines, and no identification covers another's box.
+TEST_P(IdentificationLeaderTest, LeadersCrossNoDimensionAndBoxesStayApart) {
+    const SheetCase& c = GetParam();
+    const RecordedSheet sheet = printedSheet(c.seed, c.language);
+    ASSERT_FALSE(sheet.operations.empty());
+    QStringList found;
+    for (const QString& crossing : leadersAcrossDimensions(drawnDimensions(sheet.operations), sheet.operations)) {
+        if (crossing.contains(QLatin1String(" of #"))) found << crossing;
+    }
+    for (const TextOverlap& overlap : drawingOverlaps(textOverlaps(sheet.operations, sheet.sheet))) {
+        if (overlap.textOwner.startsWith(u'#') && overlap.other.startsWith(QLatin1String("label #"))) {
+            found << describeTextOverlap(overlap);
+        }
+    }
+    EXPECT_TRUE(found.empty()) << found.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(OnceAcrossTheFan, IdentificationLeaderTest, ::testing::ValuesIn(identificationCases));
 
 }  // namespace
 }  // namespace veltrion
