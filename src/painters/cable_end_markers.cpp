@@ -369,6 +369,12 @@ struct IdentificationNeighbourhood {
     std::vector<QRectF> boxOnly;
 };
 
+// A leader whose start stands less than this beside its anchor runs
+// straight along the jacket's end, where a reader takes it for an
+// extension line of it (and the body's dimensions measured from that end
+// draw theirs there).
+constexpr double minimumLeaderRun = 8;
+
 // Every leader meets what stands on the anchor itself (the jacket, the
 // sleeve or shield at its end): the leader is tested against parts and
 // texts down to this far from it.
@@ -448,7 +454,6 @@ std::optional<IdentificationPlace> nearestClearIdentificationPlace(const QRectF&
                                                                    bool mayGoBelow = true) {
     constexpr double step = 4;
     constexpr double reach = 16 * 18.0;
-    constexpr double minimumLeaderRun = 8;
     const double outward = sideA ? -1 : 1;
     const double w = boxSize.width();
     const double h = boxSize.height();
@@ -688,8 +693,10 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
         const double stackTop = box.top();
         IdentificationPlace place{
             .box = box, .leaderStart = sideA ? box.bottomRight() : box.bottomLeft(), .anchor = anchor};
+        const bool alongTheEnd = std::abs(place.leaderStart.x() - place.anchor.x()) < minimumLeaderRun;
         const bool barred = leaderMeetsDimensions(place, around.dimensionLines, around.extensionLines) ||
-                            leaderCrossesParts(place, around.solids) || (around.refused && around.refused(box));
+                            leaderCrossesParts(place, around.solids) || (around.refused && around.refused(box)) ||
+                            alongTheEnd;
         // A box whose leader would only run along a later dimension's
         // extension line stays above the jacket: below it, it would bar
         // the body's own dimensions from their lanes.

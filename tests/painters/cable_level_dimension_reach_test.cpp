@@ -144,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(OnceAcrossADimension, DrainReferenceBehindDimensionsTes
 // Sheets where a connector's bounds reach over the jacket's end, so that
 // every short leader to the jacket's corner seemed to cross the connector:
 // the identification stood above everything, its leader across the whole
-// fan of wires and its dimensions.
+// fan of wires and its dimensions; and sheets where a leader ran straight
+// down the jacket's end.
 const SheetCase identificationCases[] = {
     {216, "en", "identification of side A beside a tall connector"},
     {711, "de", "identification of side A beside a tall connector"},
@@ -152,6 +153,12 @@ const SheetCase identificationCases[] = {
     {882, "en", "identification of side B beside a tall connector"},
     // Both sides' identifications moved towards the jacket's middle.
     {636, "en", "identifications of both sides over the jacket"},
+    // A box pushed out past the texts above the jacket's end until its
+    // leader ran straight down the end, along the raw cable's extension
+    // line placed later.
+    {5, "en", "leader straight down the end of side A"},
+    {1291, "de", "leader straight down the end of side A"},
+    {1417, "de", "leader straight down the end of side B"},
 };
 
 class IdentificationLeaderTest : public ::testing::TestWithParam<SheetCase> {};
