@@ -665,6 +665,9 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
             const double x2 = leaderX(left, to);
             return std::min(x1, x2) <= clear.right() && clear.left() <= std::max(x1, x2);
         };
+        // No further out than the nearest clear places are looked for.
+        constexpr double furthestOut = 16 * 18.0;
+        bool acrossAText = false;
         // Each move takes the box further out: a text passed stays passed
         // unless the slant changes, so a few rounds settle it.
         for (std::size_t round = 0; round <= passed.size(); ++round) {
@@ -673,14 +676,23 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
                 if (!crosses(boxLeft, clear)) continue;
                 const double fraction = (anchor.y() - clear.bottom()) / leaderRise;
                 if (!(fraction > 0) || !std::isfinite(fraction)) continue;
+                // A text just above the anchor would take the box out
+                // further than any place near the jacket's end: the box
+                // stays, its leader across the text, and looks for the
+                // nearest clear place.
+                const double passingX = anchor.x() + ((sideA ? clear.left() : clear.right()) - anchor.x()) / fraction;
+                if (!(std::abs(passingX - anchor.x()) <= furthestOut)) {
+                    acrossAText = true;
+                    continue;
+                }
                 if (sideA) {
-                    const double startX = anchor.x() + (clear.left() - anchor.x()) / fraction;
+                    const double startX = passingX;
                     if (startX - boxWidth < boxLeft) {
                         boxLeft = startX - boxWidth;
                         moved = true;
                     }
                 } else {
-                    const double startX = anchor.x() + (clear.right() - anchor.x()) / fraction;
+                    const double startX = passingX;
                     if (startX > boxLeft) {
                         boxLeft = startX;
                         moved = true;
@@ -696,7 +708,7 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
         const bool alongTheEnd = std::abs(place.leaderStart.x() - place.anchor.x()) < minimumLeaderRun;
         const bool barred = leaderMeetsDimensions(place, around.dimensionLines, around.extensionLines) ||
                             leaderCrossesParts(place, around.solids) || (around.refused && around.refused(box)) ||
-                            alongTheEnd;
+                            alongTheEnd || acrossAText;
         // A box whose leader would only run along a later dimension's
         // extension line stays above the jacket: below it, it would bar
         // the body's own dimensions from their lanes.

@@ -183,5 +183,19 @@ TEST_P(IdentificationLeaderTest, LeadersCrossNoDimensionAndBoxesStayApart) {
 
 INSTANTIATE_TEST_SUITE_P(OnceAcrossTheFan, IdentificationLeaderTest, ::testing::ValuesIn(identificationCases));
 
+// A text standing just above the jacket's corner once took a box stacked
+// above a tall connector ten thousand units out, so that its leader passed
+// beside the text: the sheet grew ten times as wide. The box goes no
+// further out than the places near the jacket's end; its leader passes the
+// text.
+TEST(IdentificationPlacementTest, ABoxStaysNearItsJacketEnd) {
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        const RecordedSheet sheet = printedSheet(437, language);
+        ASSERT_FALSE(sheet.operations.empty());
+        EXPECT_LT(sheet.sheet.width(), 2000);
+    }
+}
+
 }  // namespace
 }  // namespace veltrion
