@@ -175,13 +175,14 @@ struct IdentificationSurroundings {
 // obstacle of the side's half of the drawing (or the jacket's top). A
 // box's leader passes beside the boxes below it and beside the texts of
 // its half placed before it: where it would cross one, the box moves
-// outward as far as that takes; where it crosses none, the box keeps its
-// place. Nor does the leader meet a dimension's line or tick, nor run
-// through a part: where it would, the box takes the nearest place around
-// the jacket's end where
-// neither it nor its leader meets one, a text, a wire or a part (above the
-// end, or below it with its leader to the jacket's bottom corner); where
-// none is clear, it keeps its place.
+// outward as far as that takes, up to sixteen dimension lanes; where it
+// crosses none, the box keeps its place. Nor does the leader meet a
+// dimension's line or tick, run through a part, run straight down the
+// jacket's end or cross a text it could not pass: where it would, the box
+// takes the nearest place around the jacket's end where neither it nor its
+// leader meets one, a text, a wire or a part (above the end, or below it
+// with its leader to the jacket's bottom corner); where none is clear, it
+// keeps its place.
 std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
     const QRectF& jacket, const std::vector<CableEndIdentification>& identifications,
     const std::vector<QRectF>& obstacles, CableSide side, const IdentificationSurroundings& around = {});
