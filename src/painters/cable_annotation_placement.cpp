@@ -595,8 +595,15 @@ void CableAnnotations::placeIdentifications() {
         }};
     identifications_ = prepareCableEndIdentifications(jacketRect, v_.sideA.identifications, obstacles, CableSide::a,
                                                       around);
+    // Side B's boxes keep off side A's, which are not on the board yet.
+    std::vector<QRectF> solidsBesideA = solids;
+    for (const PreparedCableEndIdentification& identification : identifications_) {
+        solidsBesideA.push_back(identification.boxRect);
+    }
+    IdentificationSurroundings aroundB = around;
+    aroundB.solids = solidsBesideA;
     for (PreparedCableEndIdentification& identification :
-         prepareCableEndIdentifications(jacketRect, v_.sideB.identifications, obstacles, CableSide::b, around)) {
+         prepareCableEndIdentifications(jacketRect, v_.sideB.identifications, obstacles, CableSide::b, aroundB)) {
         identifications_.push_back(std::move(identification));
     }
     for (std::size_t i = 0; i < identifications_.size(); ++i) {

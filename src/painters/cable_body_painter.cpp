@@ -2,6 +2,7 @@
 
 #include "painters/cable_end_markers.h"
 #include "painters/dimension_placement.h"
+#include "painters/shield_material.h"
 #include "painters/wire_end_dimensions.h"
 #include "rendering/drawing_rect.h"
 #include "utils/length_display_formatter.h"
@@ -94,22 +95,45 @@ std::vector<LinearDimensionLayout> CableBodyPainter::paintAnnotations(
 
 namespace {
 
+// Where the outline of a rounded rectangle crosses x, on its top (or
+// bottom); none where x lies beside it.
+std::optional<double> roundedEdgeAt(const RoundedRect& shape, double x, bool above) {
+    const QRectF& rect = shape.rect;
+    if (isEmptyRect(rect) || x < rect.left() || x > rect.right()) return std::nullopt;
+    const double radius = std::clamp(shape.radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    const double centreX = std::clamp(x, rect.left() + radius, rect.right() - radius);
+    const double dx = x - centreX;
+    const double inset = radius - std::sqrt(std::max(radius * radius - dx * dx, 0.0));
+    return above ? rect.top() + inset : rect.bottom() - inset;
+}
+
 // A dimension measures a feature that spans [top, bottom] at both ends of
-// its line. At the x of an entry of `ends` (an empty cut-out's outer end,
-// where only the wires show) it is the wires crossing there at the entry's
-// ys: an extension line ends on the one nearest the feature's edge.
+// its line. At the x of an entry of `ends` (a cut-out's outer end) it is
+// what shows there: the wires crossing there at the entry's ys, where only
+// the wires show (an extension line ends on the one nearest the feature's
+// edge), or the outline of the layer under the jacket drawn in the cut-out.
 struct BodyFeature {
+    struct End {
+        double x;
+        const std::vector<double>* wireYs = nullptr;
+        std::optional<RoundedRect> shape{};
+    };
+
     double top;
     double bottom;
-    std::vector<std::pair<double, const std::vector<double>*>> ends{};
+    std::vector<End> ends{};
 
     // Where an extension line from a line above (or below) the feature
     // meets it at `x`.
     double edgeAt(double x, bool above) const {
         const double edge = above ? top : bottom;
-        for (const auto& [endX, wireYs] : ends) {
-            if (!(std::abs(endX - x) < 1e-9) || wireYs->empty()) continue;
-            return *std::min_element(wireYs->begin(), wireYs->end(), [&](double a, double b) {
+        for (const End& end : ends) {
+            if (!(std::abs(end.x - x) < 1e-9)) continue;
+            if (end.shape) {
+                if (const std::optional<double> y = roundedEdgeAt(*end.shape, x, above)) return *y;
+            }
+            if (!end.wireYs || end.wireYs->empty()) continue;
+            return *std::min_element(end.wireYs->begin(), end.wireYs->end(), [&](double a, double b) {
                 return std::abs(a - edge) < std::abs(b - edge);
             });
         }
@@ -122,7 +146,8 @@ struct BodyFeature {
 class BodyDimensionPlacer {
 public:
     // `marks` are obstacles too; no extension line crosses one, even where
-    // it lies on the feature's edge. `leaders` keep clear of the line, its
+    // it lies on the feature's edge, unless neither side of the feature
+    // leaves a way past the marks. `leaders` keep clear of the line, its
     // ticks and its label only: extension lines cross them as they cross
     // the wires.
     BodyDimensionPlacer(std::vector<QRectF> obstacles, std::span<const QRectF> marks,
@@ -297,27 +322,18 @@ private:
             const bool onFeature = sideOf(candidate.lineY(), feature) == 0;
             if ((across && onFeature) || reachesNear(candidate, natural)) return candidate;
         }
-        return stoppedShortOfMarks(placedUnderLabels(layout, feature, preferredLaneDirection));
-    }
-
-    // Where a mark stands on the feature's edge (a sleeve's label over a
-    // shield's end) and neither side leaves the extension lines a way past
-    // it, they end just short of the mark rather than run across its text;
-    // unless a mark further along would still be crossed.
-    LinearDimensionLayout stoppedShortOfMarks(const LinearDimensionLayout& layout) const {
-        constexpr double gap = 1;
-        LinearDimensionLayout stopped = layout;
-        for (auto [end, origin] : {std::pair{stopped.start, &stopped.startExtensionOrigin},
-                                   std::pair{stopped.end, &stopped.endExtensionOrigin}}) {
-            if (!*origin) continue;
-            const bool above = end.y() < (*origin)->y();
-            for (const QRectF& rect : marks_) {
-                if (!isFiniteRect(rect) || !inflatedRect(rect, 0.5).contains(**origin)) continue;
-                const double y = above ? rect.top() - gap : rect.bottom() + gap;
-                if (above ? y > end.y() : y < end.y()) (*origin)->setY(y);
-            }
-        }
-        return extensionLinesCrossMarks(stopped) ? layout : stopped;
+        const LinearDimensionLayout underLabels = placedUnderLabels(layout, feature, preferredLaneDirection);
+        if (across || !extensionLinesCrossMarks(underLabels)) return underLabels;
+        // Where a mark stands on the feature's edge on this side (a
+        // sleeve's label over a shield's end, a group's name), the
+        // dimension is measured from the other side when its extension
+        // lines find a way past every obstacle there, passing under the
+        // labels in their way.
+        const LinearDimensionLayout there = placedUnderLabels(mirrored, feature, -preferredLaneDirection);
+        if (reachesNear(there, mirrored) && !extensionLinesCrossObstacles(there)) return there;
+        // Else they still run to the feature, under the mark's plate: one
+        // ending short of the mark would end on nothing drawn.
+        return underLabels;
     }
 
     // What the line, the ticks and the label keep clear of, and what the
@@ -359,9 +375,25 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
     BodyFeature jacket{r.top() + corner, r.bottom() - corner};
     const std::optional<PreparedJacketCutout> cutoutA = values_.jacketCutouts.cutoutFor(CableSide::a);
     const std::optional<PreparedJacketCutout> cutoutB = values_.jacketCutouts.cutoutFor(CableSide::b);
-    if (exposedConstructionLayer() == ExposedConstructionLayer::none) {
-        if (cutoutA) jacket.ends.emplace_back(cutoutA->rect.left(), &wiresAtCuts.a);
-        if (cutoutB) jacket.ends.emplace_back(cutoutB->rect.right(), &wiresAtCuts.b);
+    switch (exposedConstructionLayer()) {
+        case ExposedConstructionLayer::none:
+            if (cutoutA) jacket.ends.push_back({cutoutA->rect.left(), &wiresAtCuts.a});
+            if (cutoutB) jacket.ends.push_back({cutoutB->rect.right(), &wiresAtCuts.b});
+            break;
+        case ExposedConstructionLayer::innerJacket:
+            // The inner jacket shows in a cut-out as a capsule, rounded at
+            // the cut-out's outer end: narrower there than the jacket.
+            if (cutoutA) {
+                jacket.ends.push_back(
+                    {cutoutA->rect.left(), nullptr, innerJacketCapsule(values_.innerJacket, cutoutA->rect)});
+            }
+            if (cutoutB) {
+                jacket.ends.push_back(
+                    {cutoutB->rect.right(), nullptr, innerJacketCapsule(values_.innerJacket, cutoutB->rect)});
+            }
+            break;
+        case ExposedConstructionLayer::overallShield:
+            break;
     }
     for (const LinearDimensionLayout& layout :
          jacketWindowDimensionLayouts(values_.drawingTexts, r, system, values_.jacketWindows, laneY - 36)) {

@@ -102,7 +102,9 @@ public:
     // measured to them there. `marks`: labels drawn before the dimensions
     // (a sleeve's label on a shield's end): obstacles that no extension
     // line crosses either, even where one lies on the edge of what the
-    // dimension measures. `leaders` drawn before them (the drain
+    // dimension measures, while the feature's other side leaves a way;
+    // where neither side does, the lines pass under the mark's plate to
+    // the feature rather than end on nothing. `leaders` drawn before them (the drain
     // references) keep clear of the dimensions' lines, ticks and labels;
     // extension lines cross them as they cross the wires. A lane `refused`
     // refuses is passed over (see placeDimensionClearOfHeatShrinks). The

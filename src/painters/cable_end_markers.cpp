@@ -369,6 +369,12 @@ struct IdentificationNeighbourhood {
     std::vector<QRectF> boxOnly;
 };
 
+// A leader whose start stands less than this beside its anchor runs
+// straight along the jacket's end, where a reader takes it for an
+// extension line of it (and the body's dimensions measured from that end
+// draw theirs there).
+constexpr double minimumLeaderRun = 8;
+
 // Every leader meets what stands on the anchor itself (the jacket, the
 // sleeve or shield at its end): the leader is tested against parts and
 // texts down to this far from it.
@@ -448,7 +454,6 @@ std::optional<IdentificationPlace> nearestClearIdentificationPlace(const QRectF&
                                                                    bool mayGoBelow = true) {
     constexpr double step = 4;
     constexpr double reach = 16 * 18.0;
-    constexpr double minimumLeaderRun = 8;
     const double outward = sideA ? -1 : 1;
     const double w = boxSize.width();
     const double h = boxSize.height();
@@ -573,7 +578,25 @@ IdentificationNeighbourhood identificationNeighbourhood(const QRectF& jacket, bo
     for (const QRectF& box : boxesBelow) near.solids.push_back(inflatedRect(box, identificationLeaderClearance));
     near.solids.push_back(jacket);
     for (const QRectF& solid : around.solids) {
-        if (nearby(solid)) near.solids.push_back(solid);
+        if (!nearby(solid)) continue;
+        // A part beside the jacket's end whose bounds reach a little over
+        // it (a large connector's housing, a boot) holds the anchors: there
+        // a leader meets the jacket, not the part, and only what lies
+        // beside the jacket keeps leaders off.
+        const bool holdsAnchor = solid.contains(sideA ? jacket.topLeft() : jacket.topRight()) ||
+                                 solid.contains(sideA ? jacket.bottomLeft() : jacket.bottomRight());
+        const bool besideTheEnd = sideA ? solid.right() < jacket.center().x() : solid.left() > jacket.center().x();
+        if (holdsAnchor && besideTheEnd) {
+            QRectF beside = solid;
+            if (sideA) {
+                beside.setRight(std::min(solid.right(), jacket.left()));
+            } else {
+                beside.setLeft(std::max(solid.left(), jacket.right()));
+            }
+            if (beside.width() > 0) near.solids.push_back(beside);
+            continue;
+        }
+        near.solids.push_back(solid);
     }
     for (const QRectF& obstacle : around.boxObstacles) {
         if (nearby(obstacle)) near.boxOnly.push_back(obstacle);
@@ -642,6 +665,9 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
             const double x2 = leaderX(left, to);
             return std::min(x1, x2) <= clear.right() && clear.left() <= std::max(x1, x2);
         };
+        // No further out than the nearest clear places are looked for.
+        constexpr double furthestOut = 16 * 18.0;
+        bool acrossAText = false;
         // Each move takes the box further out: a text passed stays passed
         // unless the slant changes, so a few rounds settle it.
         for (std::size_t round = 0; round <= passed.size(); ++round) {
@@ -650,14 +676,23 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
                 if (!crosses(boxLeft, clear)) continue;
                 const double fraction = (anchor.y() - clear.bottom()) / leaderRise;
                 if (!(fraction > 0) || !std::isfinite(fraction)) continue;
+                // A text just above the anchor would take the box out
+                // further than any place near the jacket's end: the box
+                // stays, its leader across the text, and looks for the
+                // nearest clear place.
+                const double passingX = anchor.x() + ((sideA ? clear.left() : clear.right()) - anchor.x()) / fraction;
+                if (!(std::abs(passingX - anchor.x()) <= furthestOut)) {
+                    acrossAText = true;
+                    continue;
+                }
                 if (sideA) {
-                    const double startX = anchor.x() + (clear.left() - anchor.x()) / fraction;
+                    const double startX = passingX;
                     if (startX - boxWidth < boxLeft) {
                         boxLeft = startX - boxWidth;
                         moved = true;
                     }
                 } else {
-                    const double startX = anchor.x() + (clear.right() - anchor.x()) / fraction;
+                    const double startX = passingX;
                     if (startX > boxLeft) {
                         boxLeft = startX;
                         moved = true;
@@ -670,8 +705,10 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
         const double stackTop = box.top();
         IdentificationPlace place{
             .box = box, .leaderStart = sideA ? box.bottomRight() : box.bottomLeft(), .anchor = anchor};
+        const bool alongTheEnd = std::abs(place.leaderStart.x() - place.anchor.x()) < minimumLeaderRun;
         const bool barred = leaderMeetsDimensions(place, around.dimensionLines, around.extensionLines) ||
-                            leaderCrossesParts(place, around.solids) || (around.refused && around.refused(box));
+                            leaderCrossesParts(place, around.solids) || (around.refused && around.refused(box)) ||
+                            alongTheEnd || acrossAText;
         // A box whose leader would only run along a later dimension's
         // extension line stays above the jacket: below it, it would bar
         // the body's own dimensions from their lanes.

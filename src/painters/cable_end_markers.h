@@ -149,7 +149,9 @@ struct IdentificationSurroundings {
     std::span<const QRectF> laterExtensionLines = {};
     // What neither a moved box nor its leader may meet (connectors,
     // markers, splices, sleeves, texts drawn over nothing); the jacket is
-    // one of them anyway.
+    // one of them anyway. A part beside the jacket's end whose bounds
+    // reach over it, holding the corner a leader runs to, counts only
+    // beside the jacket.
     std::span<const QRectF> solids = {};
     // Labels drawn over the leaders on their plates, which hide a leader
     // passing under them: a moved box keeps off them, and its leader passes
@@ -173,13 +175,14 @@ struct IdentificationSurroundings {
 // obstacle of the side's half of the drawing (or the jacket's top). A
 // box's leader passes beside the boxes below it and beside the texts of
 // its half placed before it: where it would cross one, the box moves
-// outward as far as that takes; where it crosses none, the box keeps its
-// place. Nor does the leader meet a dimension's line or tick, nor run
-// through a part: where it would, the box takes the nearest place around
-// the jacket's end where
-// neither it nor its leader meets one, a text, a wire or a part (above the
-// end, or below it with its leader to the jacket's bottom corner); where
-// none is clear, it keeps its place.
+// outward as far as that takes, up to sixteen dimension lanes; where it
+// crosses none, the box keeps its place. Nor does the leader meet a
+// dimension's line or tick, run through a part, run straight down the
+// jacket's end or cross a text it could not pass: where it would, the box
+// takes the nearest place around the jacket's end where neither it nor its
+// leader meets one, a text, a wire or a part (above the end, or below it
+// with its leader to the jacket's bottom corner); where none is clear, it
+// keeps its place.
 std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
     const QRectF& jacket, const std::vector<CableEndIdentification>& identifications,
     const std::vector<QRectF>& obstacles, CableSide side, const IdentificationSurroundings& around = {});

@@ -99,13 +99,17 @@ PreparedInnerJacket prepareInnerJacket(const InnerJacket& innerJacket, const Pre
             .color = innerJacket.color};
 }
 
-void drawInnerJacket(QPainter& canvas, const PreparedInnerJacket& innerJacket, const QRectF& clip) {
-    if (!innerJacket.enabled || isEmptyRect(clip)) return;
+RoundedRect innerJacketCapsule(const PreparedInnerJacket& innerJacket, const QRectF& clip) {
     QRectF body = innerJacket.rect;
     const bool apart = clip.right() <= body.left() || body.right() <= clip.left() || clip.bottom() <= body.top() ||
                        body.bottom() <= clip.top();
     if (apart) body = QRectF(QPointF(clip.left(), body.top()), QPointF(clip.right(), body.bottom()));
-    const RoundedRect capsule{body, std::min(body.width(), body.height()) / 2};
+    return RoundedRect{body, std::min(body.width(), body.height()) / 2};
+}
+
+void drawInnerJacket(QPainter& canvas, const PreparedInnerJacket& innerJacket, const QRectF& clip) {
+    if (!innerJacket.enabled || isEmptyRect(clip)) return;
+    const RoundedRect capsule = innerJacketCapsule(innerJacket, clip);
 
     const PainterStateScope state(canvas);
     canvas.setClipRect(clip, Qt::IntersectClip);

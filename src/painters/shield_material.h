@@ -69,6 +69,8 @@ PreparedInnerJacket prepareInnerJacket(const InnerJacket& innerJacket, const Pre
 // jacket (a cut-out) gets a capsule of the clip's width at the inner
 // jacket's height.
 void drawInnerJacket(QPainter& canvas, const PreparedInnerJacket& innerJacket, const QRectF& clip);
+// The capsule drawInnerJacket draws for `clip`, before it is clipped.
+RoundedRect innerJacketCapsule(const PreparedInnerJacket& innerJacket, const QRectF& clip);
 
 // Bars centred on the jacket's axis, at most 18 apart and spread over the
 // jacket less 18 at every side; many elements overlap.

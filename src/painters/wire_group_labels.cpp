@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -156,8 +157,15 @@ void drawDrainReference(QPainter& canvas, const WireGroupDrainReferenceSide& sid
     canvas.setPen(pen);
     canvas.setBrush(Qt::NoBrush);
     canvas.drawEllipse(side.markerCenter, groupMarkerRadius, groupMarkerRadius);
-    canvas.drawLine(QLineF(side.markerCenter.x(), side.markerCenter.y() - markerTickHalfLength, side.markerCenter.x(),
-                           side.markerCenter.y() + markerTickHalfLength));
+    // The marker's tick passes behind a dimension over it as the reference
+    // does: where a dimension's line crosses it, or its tick lies on it,
+    // the marker's tick would read as part of the dimension.
+    const QLineF tick(side.markerCenter.x(), side.markerCenter.y() - markerTickHalfLength, side.markerCenter.x(),
+                      side.markerCenter.y() + markerTickHalfLength);
+    const std::array<QPointF, 2> tickEnds{tick.p1(), tick.p2()};
+    for (const QLineF& piece : linePiecesPassingBehind(tick, rectsNearPolyline(tickEnds, dimensionLines))) {
+        canvas.drawLine(piece);
+    }
 }
 
 void drawLabel(QPainter& canvas, const QRectF& rect, const DrawingTextLayout& text) {

@@ -669,8 +669,15 @@ LinearDimensionLayout groupShieldDimensionReachingItsShield(const LinearDimensio
             nearestDistance = distance;
         }
     }
-    if (!nearest || nearestDistance <= nearLanes * laneHeight) return placed;
+    if (!nearest) return placed;
     const QRectF& rect = *nearest;
+    // Near its shield, the line reads as the shield's where its ticks stand
+    // straight over the shield's drawn run; a line laid out from the
+    // jacket's edge beside a twisted shield that ends short of it stands
+    // over nothing.
+    constexpr double overTolerance = 1;
+    const auto over = [&](double x) { return x >= rect.left() - overTolerance && x <= rect.right() + overTolerance; };
+    if (nearestDistance <= nearLanes * laneHeight && over(placed.start.x()) && over(placed.end.x())) return placed;
     const bool below = lineY > rect.center().y();
     const double side = below ? rect.bottom() : rect.top();
     const double outwards = below ? 1 : -1;

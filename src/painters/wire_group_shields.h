@@ -136,10 +136,12 @@ LinearDimensionLayout groupShieldDimensionFromItsSide(const LinearDimensionLayou
 
 // A shield dimension without extension lines that stands more than two
 // dimension lanes from the nearest of its shield's rectangles on its side
-// (side A when `sideA`) would float off what it measures: it reaches that
-// rectangle's outline with extension lines, as a dimension by its shield
-// does, its line cut to the rectangle's span where it reaches past it. Any
-// other comes back unchanged.
+// (side A when `sideA`), or nearer but with a tick beside that
+// rectangle's span (laid out from the jacket's edge, where a twisted
+// shield ends short of it), would float off what it measures: it reaches
+// that rectangle's outline with extension lines, as a dimension by its
+// shield does, its line cut to the rectangle's span where it reaches past
+// it. Any other comes back unchanged.
 LinearDimensionLayout groupShieldDimensionReachingItsShield(const LinearDimensionLayout& placed,
                                                             const PreparedWireGroupShield& shield, bool sideA);
 
