@@ -309,9 +309,8 @@ TEST(RandomProjectSheetsTest, CableSleevesStackedAtAnEndKeepEveryLabelReadable) 
 // drain references beside breakouts). Each is checked to still be so,
 // so that a mend shows here and the seed joins the check below.
 constexpr std::uint32_t seedsNotYetClean[] = {
-    5,   22,  30,  33,  37,  38,  46,  52,  57,  58,  66,  71,  81,  88,  97,  99,  113,
-    114, 118, 127, 133, 141, 146, 150, 158, 165, 169, 179, 180, 181, 195, 196, 199, 215,
-    216, 225, 226, 229, 240, 241, 245, 249, 254, 257, 263, 265, 266, 272, 281, 287, 298,
+    37,  38,  52,  66,  71,  99,  113, 118, 133, 146, 179, 180, 216, 225, 226, 245, 254,
+    257, 263, 272,
 };
 
 bool notYetClean(std::uint32_t seed) {
