@@ -163,8 +163,10 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
                                                            const CableEndMarkerSurroundings& around) {
     const QRectF zone = cableEndMarkerZone(jacket, side);
     std::array<int, 3> counters{0, 0, 0};
-    // The bodies of this side's markers placed so far, grown by 3.
+    // The bodies of this side's markers placed so far, grown by 3, and
+    // those of them that stand above or below the jacket.
     std::vector<QRectF> placedBodies;
+    std::vector<QRectF> placedOffTheJacket;
     const auto conflicts = [&](const QRectF& candidate) {
         return (around.taken && around.taken(candidate)) ||
                std::any_of(placedBodies.begin(), placedBodies.end(),
@@ -173,12 +175,18 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
     // The leader of a flag above the jacket or of a tag below it, from the
     // body to the jacket's edge.
     const auto leaderMeets = [&](const QRectF& candidate) {
-        if (!around.leaderMeets) return false;
         const bool above = candidate.center().y() < jacket.center().y();
         const double cx = candidate.center().x();
         const QRectF leader(QPointF(cx - leaderHalfWidth, above ? candidate.bottom() : jacket.bottom()),
                             QPointF(cx + leaderHalfWidth, above ? jacket.top() : candidate.top()));
-        return around.leaderMeets(leader);
+        // Through a flag or tag of this side placed before, nearer the
+        // jacket, it would strike out that marker's text (a band lies on
+        // the jacket, where a leader ends).
+        if (std::any_of(placedOffTheJacket.begin(), placedOffTheJacket.end(),
+                        [&](const QRectF& body) { return plainOverlap(body, leader); })) {
+            return true;
+        }
+        return around.leaderMeets && around.leaderMeets(leader);
     };
 
     std::vector<PreparedCableEndMarker> prepared;
@@ -270,6 +278,7 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
                 rectUnion(result.bounds, centredRect(result.anchor, QSizeF(attachmentBoxSize, attachmentBoxSize)));
         }
         placedBodies.push_back(inflatedRect(candidate, markerClearance));
+        if (!band) placedOffTheJacket.push_back(inflatedRect(candidate, markerClearance));
         prepared.push_back(std::move(result));
     }
     return prepared;

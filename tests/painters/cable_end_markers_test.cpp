@@ -191,6 +191,21 @@ TEST(CableEndMarkers, ObstaclesWithAnEdgeThatIsNotFiniteAreLeftOut) {
     EXPECT_EQ(tags[0].rect.center(), QPointF(702, 255));
 }
 
+// Two flags share the jacket's nearest lane; a third stands above the first
+// and its leader, running down past it, would strike out its text: with no
+// clear place near, it passes under the markers instead. A flag above a
+// band keeps its leader, which ends on the band.
+TEST(CableEndMarkers, ALeaderDownPastAMarkerOfItsSidePassesUnderIt) {
+    const auto flags = prepare({marker(MarkerType::flag), marker(MarkerType::flag), marker(MarkerType::flag)}, A);
+    ASSERT_EQ(flags.size(), 3u);
+    EXPECT_FALSE(flags[0].leaderUnderLabels);
+    EXPECT_FALSE(flags[1].leaderUnderLabels);
+    EXPECT_EQ(flags[2].rect.center().x(), flags[0].rect.center().x());
+    EXPECT_TRUE(flags[2].leaderUnderLabels);
+    const auto overBand = prepare({marker(MarkerType::wrapAround), marker(MarkerType::flag)}, A);
+    EXPECT_FALSE(overBand[1].leaderUnderLabels);
+}
+
 TEST(CableEndMarkers, MarkersOfASideAvoidEachOtherButNotTheOtherSide) {
     // A band first: a flag keeps its place above it (clear of the band grown
     // by 3), and a second band takes the odd slot at the zone's inner end.
