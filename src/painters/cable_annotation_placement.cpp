@@ -310,14 +310,19 @@ void CableAnnotations::placeAndDrawCableSleeveLabels(QPainter& canvas) {
                 const BoardOwner owner = cableSleeveBoardOwner(side, index);
                 if (place != CableSleeveLabelPlace::onSleeve) {
                     // On the paper: on nothing drawn (first nor on the room
-                    // kept for the markers), its leader across no text.
+                    // kept for the markers; on its own plate, on nothing
+                    // but wires), its leader across no text.
                     const QRectF leader =
                         label.leader ? inflatedRect(spannedRect(label.leader->p1(), label.leader->p2()), 0.5) : QRectF();
                     const BoardKinds kept =
-                        place == CableSleeveLabelPlace::beside ? BoardKinds(BoardKind::reserved) : BoardKinds();
-                    return board_.meets(text, board_kinds::drawn | kept, 0, owner) ||
+                        place == CableSleeveLabelPlace::besideInKeptRoom ? BoardKinds() : BoardKinds(BoardKind::reserved);
+                    const BoardKinds under =
+                        place == CableSleeveLabelPlace::besideOnPlate ? BoardKinds(BoardKind::wire) : BoardKinds();
+                    return board_.meets(text, (board_kinds::drawn - under) | kept, 0, owner) ||
                            (label.leader && board_.meets(leader, board_kinds::texts | BoardKind::note, 0, owner)) ||
-                           board_.hidesOrIsHidden({{text, BoardKind::text, SceneLayer::cableSleeveLabels}}, owner);
+                           board_.hidesOrIsHidden({{text, label.onOpaquePlate() ? BoardKind::plate : BoardKind::text,
+                                                    SceneLayer::cableSleeveLabels}},
+                                                  owner);
                 }
                 // An end marker's band, placed later, lies over the sleeve at
                 // one of its two places whatever is there.

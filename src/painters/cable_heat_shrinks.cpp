@@ -211,7 +211,30 @@ std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelPlaced(const Prepared
             if (std::optional<PreparedHeatShrinkLabel> beside = besideSleeve(*sized, inside, place, taken)) return beside;
         }
     }
-    return cableHeatShrinkLabelClearOf(sleeve, [&](const QRectF& text) { return taken(*fitted, text, CableSleeveLabelPlace::onSleeve); });
+    // Where wires fill the paper around the sleeve (a fan into a tall
+    // connector): the whole text on a white plate over them, which reads
+    // better than a label cut down on its sleeve over the wires.
+    if (whole) {
+        PreparedHeatShrinkLabel plated = *whole;
+        plated.backgroundColor = QColor(Qt::white);
+        plated.style.color = argbColor(heatShrinkDarkLabelText);
+        if (std::optional<PreparedHeatShrinkLabel> beside =
+                besideSleeve(plated, inside, CableSleeveLabelPlace::besideOnPlate, taken)) {
+            return beside;
+        }
+    }
+    const auto takenOnSleeve = [&](const PreparedHeatShrinkLabel& label, const QRectF& text) {
+        return taken(label, text, CableSleeveLabelPlace::onSleeve);
+    };
+    std::optional<PreparedHeatShrinkLabel> last =
+        cableHeatShrinkLabelClearOf(sleeve, [&](const QRectF& text) { return takenOnSleeve(*fitted, text); });
+    // A plate that lets through what lies under it would show it through
+    // the text: the last resort hides it.
+    if (last && last->backgroundColor && !last->onOpaquePlate() &&
+        takenOnSleeve(*last, textAt(*last, last->position))) {
+        last->backgroundColor->setAlpha(255);
+    }
+    return last;
 }
 
 std::vector<std::optional<PreparedHeatShrinkLabel>> laterCableHeatShrinkLabels(

@@ -79,8 +79,9 @@ std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(const Prepare
 
 // Where a cable sleeve's label is tried: on its sleeve; beside it on the
 // paper with a leader, clear of the room kept for what is placed later;
-// there too, where what is placed later makes way for it.
-enum class CableSleeveLabelPlace { onSleeve, beside, besideInKeptRoom };
+// there too, where what is placed later makes way for it; beside it on a
+// white plate of its own that hides the wires under it.
+enum class CableSleeveLabelPlace { onSleeve, beside, besideInKeptRoom, besideOnPlate };
 // Whether a label of a cable sleeve may stand where `text` (its text's
 // rectangle grown by 1) lies.
 using CableSleeveLabelTaken =
@@ -92,8 +93,9 @@ using CableSleeveLabelTaken =
 // leaves room; then off the sleeve above or below it, dark on the paper,
 // with a leader from the sleeve's edge, the nearest place first, smaller
 // where the whole text finds no room, first clear of the room kept for
-// later, then in it; where
-// none is free, where cableHeatShrinkLabelClearOf leaves it.
+// later, then in it, then on a white plate over the wires; where none is
+// free, where cableHeatShrinkLabelClearOf leaves it, on a plate that hides
+// what lies under it where that place is taken.
 std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelPlaced(const PreparedCableHeatShrink& sleeve,
                                                                   const HeatShrink& heatShrink,
                                                                   const CableSleeveLabelTaken& taken);

@@ -135,6 +135,29 @@ TEST(CableHeatShrinks, ATakenLabelMovesToAFreeStripOfItsSleeveOrBesideIt) {
 
     // Nothing free anywhere: the centre.
     EXPECT_EQ(placeWith({QRectF(-1e5, -1e5, 2e5, 2e5)}), centred);
+
+    // Wires all around the sleeve: beside it, whole, on a white plate that
+    // hides them.
+    const auto plated = cableHeatShrinkLabelPlaced(
+        *prepared, labelled, [&](const PreparedHeatShrinkLabel&, const QRectF& text, CableSleeveLabelPlace place) {
+            return place != CableSleeveLabelPlace::besideOnPlate || text.intersects(wholeSleeve);
+        });
+    ASSERT_TRUE(plated && plated->leader);
+    EXPECT_EQ(plated->text, "HS-12");
+    EXPECT_TRUE(plated->onOpaquePlate());
+    EXPECT_EQ(plated->style.color, argbColor(heatShrinkDarkLabelText));
+}
+
+TEST(CableHeatShrinks, ATranslucentLabelWithNoFreePlaceHidesWhatLiesUnderIt) {
+    const HeatShrink clear = sleeve(80, 0, HeatShrinkColor::transparent, "HS-12");
+    const auto prepared = prepareCableHeatShrink(sleevedBody, clear, CableSide::a, 1000);
+    ASSERT_TRUE(prepared && prepared->label && prepared->label->backgroundColor);
+    ASSERT_FALSE(prepared->label->onOpaquePlate());
+    const auto placed = cableHeatShrinkLabelPlaced(
+        *prepared, clear, [](const PreparedHeatShrinkLabel&, const QRectF&, CableSleeveLabelPlace) { return true; });
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->position, prepared->label->position);
+    EXPECT_TRUE(placed->onOpaquePlate());
 }
 
 TEST(CableHeatShrinks, LabelFitsInsideTheSleeve) {
