@@ -228,11 +228,14 @@ std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelPlaced(const Prepared
     };
     std::optional<PreparedHeatShrinkLabel> last =
         cableHeatShrinkLabelClearOf(sleeve, [&](const QRectF& text) { return takenOnSleeve(*fitted, text); });
-    // A plate that lets through what lies under it would show it through
-    // the text: the last resort hides it.
-    if (last && last->backgroundColor && !last->onOpaquePlate() &&
-        takenOnSleeve(*last, textAt(*last, last->position))) {
-        last->backgroundColor->setAlpha(255);
+    // A plate that lets through what lies under it, or a halo alone, would
+    // show it through the text: the last resort hides it.
+    if (last && !last->onOpaquePlate() && takenOnSleeve(*last, textAt(*last, last->position))) {
+        if (last->backgroundColor) {
+            last->backgroundColor->setAlpha(255);
+        } else if (last->haloColor) {
+            last->backgroundColor = QColor(Qt::white);
+        }
     }
     return last;
 }

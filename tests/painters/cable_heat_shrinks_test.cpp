@@ -148,16 +148,19 @@ TEST(CableHeatShrinks, ATakenLabelMovesToAFreeStripOfItsSleeveOrBesideIt) {
     EXPECT_EQ(plated->style.color, argbColor(heatShrinkDarkLabelText));
 }
 
-TEST(CableHeatShrinks, ATranslucentLabelWithNoFreePlaceHidesWhatLiesUnderIt) {
-    const HeatShrink clear = sleeve(80, 0, HeatShrinkColor::transparent, "HS-12");
-    const auto prepared = prepareCableHeatShrink(sleevedBody, clear, CableSide::a, 1000);
-    ASSERT_TRUE(prepared && prepared->label && prepared->label->backgroundColor);
-    ASSERT_FALSE(prepared->label->onOpaquePlate());
-    const auto placed = cableHeatShrinkLabelPlaced(
-        *prepared, clear, [](const PreparedHeatShrinkLabel&, const QRectF&, CableSleeveLabelPlace) { return true; });
-    ASSERT_TRUE(placed);
-    EXPECT_EQ(placed->position, prepared->label->position);
-    EXPECT_TRUE(placed->onOpaquePlate());
+TEST(CableHeatShrinks, ALabelSeenThroughWithNoFreePlaceHidesWhatLiesUnderIt) {
+    // A translucent plate and a halo alone.
+    for (const HeatShrinkColor color : {HeatShrinkColor::transparent, HeatShrinkColor::greenYellow}) {
+        const HeatShrink clear = sleeve(80, 0, color, "HS-12");
+        const auto prepared = prepareCableHeatShrink(sleevedBody, clear, CableSide::a, 1000);
+        ASSERT_TRUE(prepared && prepared->label);
+        ASSERT_FALSE(prepared->label->onOpaquePlate());
+        const auto placed = cableHeatShrinkLabelPlaced(
+            *prepared, clear, [](const PreparedHeatShrinkLabel&, const QRectF&, CableSleeveLabelPlace) { return true; });
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(placed->position, prepared->label->position);
+        EXPECT_TRUE(placed->onOpaquePlate());
+    }
 }
 
 TEST(CableHeatShrinks, LabelFitsInsideTheSleeve) {
