@@ -601,8 +601,13 @@ BodyDimensionSurroundings CableAnnotations::bodyDimensionSurroundings() const {
         .heatShrinks = board_.rects(BoardKind::sleeve),
         .marks = textsOnTheBody(board_),
         .leaders = board_.rects(BoardKind::reference),
+        .drawnOver = {},
         .boardDigest = {},
     };
+    for (const BoardEntry& entry : board_.entries()) {
+        const bool over = entry.layer > SceneLayer::dimensionLines && entry.kind != BoardKind::dimensionLabel;
+        if (over && carriesText(entry.kind)) around.drawnOver.push_back(entry.rect);
+    }
     around.boardDigest = board_.digest();
     return around;
 }
