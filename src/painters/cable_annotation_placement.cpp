@@ -4,6 +4,7 @@
 #include "painters/cable_diagram_layout.h"
 #include "painters/cable_heat_shrinks.h"
 #include "painters/dimension_placement.h"
+#include "painters/drawn_wire_crossings.h"
 #include "painters/heat_shrink_dimensions.h"
 #include "painters/prepared_electrical_splice.h"
 #include "painters/prepared_shield_termination.h"
@@ -183,51 +184,6 @@ std::vector<QRectF> sleevesNoTallerThan(std::span<const QRectF> sleeves, double 
         if (!(sleeve.height() > reach)) ending.push_back(sleeve);
     }
     return ending;
-}
-
-// The ys at which the wires of `paths` cross the vertical line at `x`.
-// Only the pieces of a path whose control points reach `x` are flattened
-// (as the whole path would flatten them), not whole paths.
-std::vector<double> wiresCrossing(const WirePathMap& paths, double x) {
-    std::vector<double> ys;
-    const auto crossings = [&](const QPolygonF& polygon) {
-        for (qsizetype i = 1; i < polygon.size(); ++i) {
-            const QPointF& p = polygon[i - 1];
-            const QPointF& q = polygon[i];
-            if (!(std::min(p.x(), q.x()) <= x && x <= std::max(p.x(), q.x()))) continue;
-            if (p.x() == q.x()) {
-                ys.push_back(p.y());
-                ys.push_back(q.y());
-            } else {
-                ys.push_back(p.y() + (q.y() - p.y()) * (x - p.x()) / (q.x() - p.x()));
-            }
-        }
-    };
-    for (const auto& [id, path] : paths) {
-        const QRectF reach = path.controlPointRect();
-        if (!(reach.left() <= x && x <= reach.right())) continue;
-        QPointF at;
-        for (int i = 0; i < path.elementCount(); ++i) {
-            const QPainterPath::Element element = path.elementAt(i);
-            if (element.isMoveTo()) {
-                at = element;
-                continue;
-            }
-            QPainterPath piece(at);
-            if (element.isLineTo()) {
-                piece.lineTo(element);
-            } else if (element.isCurveTo() && i + 2 < path.elementCount()) {
-                piece.cubicTo(element, path.elementAt(i + 1), path.elementAt(i + 2));
-                i += 2;
-            } else {
-                continue;
-            }
-            at = piece.currentPosition();
-            const QRectF pieceReach = piece.controlPointRect();
-            if (pieceReach.left() <= x && x <= pieceReach.right()) crossings(piece.toSubpathPolygons().front());
-        }
-    }
-    return ys;
 }
 
 // The texts drawn before `layer` that the lines from `leaders` pass under.
@@ -650,8 +606,13 @@ BodyDimensionSurroundings CableAnnotations::bodyDimensionSurroundings() const {
         .heatShrinks = board_.rects(BoardKind::sleeve),
         .marks = textsOnTheBody(board_),
         .leaders = board_.rects(BoardKind::reference),
+        .drawnOver = {},
         .boardDigest = {},
     };
+    for (const BoardEntry& entry : board_.entries()) {
+        const bool over = entry.layer > SceneLayer::dimensionLines && entry.kind != BoardKind::dimensionLabel;
+        if (over && carriesText(entry.kind)) around.drawnOver.push_back(entry.rect);
+    }
     around.boardDigest = board_.digest();
     return around;
 }
@@ -774,7 +735,7 @@ WireSpansAtCuts wireSpansAtCuts(const CablePainterValues& v, const CableBodyPain
     const PreparedJacketCutouts& cutouts = body.values().jacketCutouts;
     const auto at = [&](CableSide side, double x) {
         const WirePathMap* paths = wires.wirePathsBySide.find(side);
-        return paths ? wiresCrossing(*paths, x) : std::vector<double>{};
+        return paths ? drawnWiresCrossing(*paths, wires.groupSleeves, side, x) : std::vector<double>{};
     };
     if (const std::optional<PreparedJacketCutout> a = cutouts.cutoutFor(CableSide::a)) {
         spans.a = at(CableSide::a, a->rect.left());

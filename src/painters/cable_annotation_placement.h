@@ -38,6 +38,8 @@ struct BodyDimensionSurroundings {
     std::vector<QRectF> heatShrinks;
     std::vector<QRectF> marks;
     std::vector<QRectF> leaders;
+    // The markers, boxes and names drawn over the dimensions' lines.
+    std::vector<QRectF> drawnOver;
     std::array<std::size_t, 2> boardDigest{};
 
     friend bool operator==(const BodyDimensionSurroundings&, const BodyDimensionSurroundings&) = default;

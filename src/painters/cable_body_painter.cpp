@@ -150,11 +150,15 @@ public:
     // leaves a way past the marks. `leaders` keep clear of the line, its
     // ticks and its label only: extension lines cross them as they cross
     // the wires.
+    // `drawnOver` is drawn over the dimensions' lines (the end markers, the
+    // ends' identifications, the groups' names): an extension line under
+    // one is cut there.
     BodyDimensionPlacer(std::vector<QRectF> obstacles, std::span<const QRectF> marks,
                         std::span<const QRectF> leaders, std::span<const LinearDimensionLayout> existingDimensions,
-                        std::span<const QRectF> heatShrinkRects, DimensionRefusal refused)
-        : extensionObstacles_(std::move(obstacles)), marks_(marks), avoided_(existingDimensions),
-          heatShrinkRects_(heatShrinkRects), refused_(std::move(refused)) {
+                        std::span<const QRectF> heatShrinkRects, DimensionRefusal refused,
+                        std::span<const QRectF> drawnOver = {})
+        : extensionObstacles_(std::move(obstacles)), marks_(marks), drawnOver_(drawnOver),
+          avoided_(existingDimensions), heatShrinkRects_(heatShrinkRects), refused_(std::move(refused)) {
         extensionObstacles_.insert(extensionObstacles_.end(), marks.begin(), marks.end());
         obstacles_ = extensionObstacles_;
         obstacles_.insert(obstacles_.end(), leaders.begin(), leaders.end());
@@ -246,13 +250,16 @@ private:
     // cannot follow to what it measures tells nothing.
     // The lanes where an extension line would cross an obstacle (a marker,
     // an identification's box or leader) are passed over, for a few lanes.
+    // A lane inside `closed` (when given) is not taken.
     LinearDimensionLayout placedUnderLabels(const LinearDimensionLayout& layout, const BodyFeature& feature,
-                                            double preferredLaneDirection) const {
+                                            double preferredLaneDirection,
+                                            const std::optional<QRectF>& closed = std::nullopt) const {
         LinearDimensionLayout bare = layout;
         bare.startExtensionOrigin.reset();
         bare.endExtensionOrigin.reset();
         constexpr int lanesPassedOver = 24;
         std::vector<QRectF> passedOver(heatShrinkRects_.begin(), heatShrinkRects_.end());
+        if (closed) passedOver.push_back(*closed);
         std::optional<LinearDimensionLayout> first;
         for (int attempt = 0; attempt <= lanesPassedOver; ++attempt) {
             const LinearDimensionLayout placed = reaching(
@@ -267,6 +274,32 @@ private:
                 -dimensionObstacleInflation - 0.5));
         }
         return *first;
+    }
+
+    // Whether an extension line of `layout` runs under what is drawn over
+    // the dimensions' lines, wherever its origin lies.
+    bool extensionLinesRunUnderLaterParts(const LinearDimensionLayout& layout) const {
+        return extensionLinesCross(layout, drawnOver_, false);
+    }
+
+    // The lanes of `layout`'s columns on the side of `y`, from the feature's
+    // far edge out past everything placed there. Closed to a search, they
+    // leave it only the lanes beyond the feature's far edge: it finds the
+    // first clear one there, however far out.
+    QRectF closedSide(const LinearDimensionLayout& layout, const BodyFeature& feature, double y) const {
+        const bool above = sideOf(y, feature) < 0;
+        const QRectF own = linearDimensionCollisionBounds(layout);
+        double out = above ? feature.top : feature.bottom;
+        const auto reach = [&](const QRectF& rect) {
+            if (!isFiniteRect(rect) || rect.right() < own.left() || rect.left() > own.right()) return;
+            out = above ? std::min(out, rect.top()) : std::max(out, rect.bottom());
+        };
+        for (const QRectF& rect : obstacles_) reach(rect);
+        for (const QRectF& rect : heatShrinkRects_) reach(rect);
+        for (const QRectF& rect : avoided_.collisionBounds()) reach(rect);
+        const double margin = own.height() + 2 * dimensionLaneHeight;
+        return above ? QRectF(QPointF(own.left() - 1, out - margin), QPointF(own.right() + 1, feature.bottom))
+                     : QRectF(QPointF(own.left() - 1, feature.top), QPointF(own.right() + 1, out + margin));
     }
 
     bool extensionLinesCrossObstacles(const LinearDimensionLayout& layout) const {
@@ -314,6 +347,7 @@ private:
         };
         const LinearDimensionLayout mirrored = shiftLinearDimension(layout, feature.top + feature.bottom - 2 * y);
         const bool across = sideOf(y, feature) == 0;
+        std::optional<LinearDimensionLayout> otherSide;
         for (const bool other : {otherSideFirst, !otherSideFirst}) {
             if (other && across) continue;
             const LinearDimensionLayout& natural = other ? mirrored : layout;
@@ -321,8 +355,24 @@ private:
                 placedReaching(natural, feature, other ? -preferredLaneDirection : preferredLaneDirection);
             const bool onFeature = sideOf(candidate.lineY(), feature) == 0;
             if ((across && onFeature) || reachesNear(candidate, natural)) return candidate;
+            if (other) otherSide = std::move(candidate);
         }
         const LinearDimensionLayout underLabels = placedUnderLabels(layout, feature, preferredLaneDirection);
+        // Where the extension lines would run under a marker or a box drawn
+        // over them on every lane of this side, the feature's other side is
+        // taken wherever its lines run whole, however far out: a line cut
+        // there leads the reader nowhere.
+        if (!across && extensionLinesRunUnderLaterParts(underLabels)) {
+            const auto whole = [&](const LinearDimensionLayout& placed) {
+                return placed.startExtensionOrigin &&
+                       sideOf(placed.lineY(), feature) == sideOf(mirrored.lineY(), feature) &&
+                       !extensionLinesCrossMarks(placed) && !extensionLinesRunUnderLaterParts(placed);
+            };
+            if (otherSide && whole(*otherSide)) return *otherSide;
+            const LinearDimensionLayout there =
+                placedUnderLabels(mirrored, feature, -preferredLaneDirection, closedSide(mirrored, feature, y));
+            if (whole(there)) return there;
+        }
         if (across || !extensionLinesCrossMarks(underLabels)) return underLabels;
         // Where a mark stands on the feature's edge on this side (a
         // sleeve's label over a shield's end, a group's name), the
@@ -341,6 +391,7 @@ private:
     std::vector<QRectF> obstacles_;
     std::vector<QRectF> extensionObstacles_;
     std::span<const QRectF> marks_;
+    std::span<const QRectF> drawnOver_;
     PlacedDimensions avoided_;
     std::span<const QRectF> heatShrinkRects_;
     DimensionRefusal refused_;
@@ -354,7 +405,7 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
     std::span<const LinearDimensionLayout> existingDimensions, std::span<const QRectF> heatShrinkRects,
     std::optional<double> shieldDimensionLaneY, const WireSpansAtCuts& wiresAtCuts,
     std::span<const QRectF> marks, std::span<const QRectF> leaders, const DimensionRefusal& refused,
-    const std::optional<QRectF>& cableIdentification) const {
+    const std::optional<QRectF>& cableIdentification, std::span<const QRectF> drawnOver) const {
     const QRectF r = outerJacket.outerRect;
     if (!values_.showDimensionLabels) return {};
 
@@ -365,7 +416,8 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
                                               : cableIdentificationBounds(values_.cableId, r, obstacleRects);
         obstacles.push_back(*identification);
     }
-    BodyDimensionPlacer placer(std::move(obstacles), marks, leaders, existingDimensions, heatShrinkRects, refused);
+    BodyDimensionPlacer placer(std::move(obstacles), marks, leaders, existingDimensions, heatShrinkRects, refused,
+                               drawnOver);
 
     const LengthDisplaySystem system = values_.lengthDisplaySystem;
     const double laneY = shieldDimensionLaneY.value_or(r.top() - 22);

@@ -109,7 +109,12 @@ public:
     // extension lines cross them as they cross the wires. A lane `refused`
     // refuses is passed over (see placeDimensionClearOfHeatShrinks). The
     // cable's identification stands at `cableIdentification` when it was
-    // placed already, else where the obstacles leave it.
+    // placed already, else where the obstacles leave it. `drawnOver`: what
+    // is drawn over the dimensions' lines (the end markers, the ends'
+    // identifications, the groups' names); where every lane on a
+    // dimension's side would run its extension lines under one, the
+    // dimension is measured from the feature's other side wherever its
+    // lines run whole there, however far out.
     std::vector<LinearDimensionLayout> placeAnnotations(const PreparedOuterJacket& outerJacket,
                                                         std::span<const QRectF> obstacleRects,
                                                         std::span<const LinearDimensionLayout> existingDimensions,
@@ -119,7 +124,8 @@ public:
                                                         std::span<const QRectF> marks = {},
                                                         std::span<const QRectF> leaders = {},
                                                         const DimensionRefusal& refused = {},
-                                                        const std::optional<QRectF>& cableIdentification = {}) const;
+                                                        const std::optional<QRectF>& cableIdentification = {},
+                                                        std::span<const QRectF> drawnOver = {}) const;
 
 private:
     CableBodyPainterValues values_;

@@ -1419,7 +1419,7 @@ std::vector<LinearDimensionLayout> placedBodyAnnotations(const CableBodyPainter&
             before.body.jacket, around.obstacles, around.dimensions, around.heatShrinks, shieldLaneY, wiresAtCuts,
             around.marks, around.leaders,
             [&](const LinearDimensionLayout& layout) { return annotations.refusesBodyDimension(layout); },
-            annotations.cableIdentification());
+            annotations.cableIdentification(), around.drawnOver);
     };
     if (!recording) return place();
     CablePainter::KeptAnnotations inputs =

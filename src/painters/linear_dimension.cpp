@@ -260,6 +260,14 @@ void drawLinearDimensionLabel(QPainter& canvas, const LinearDimensionLayout& lay
                                               center.y() - prepared.textLayout.height() / 2));
 }
 
+namespace {
+
+// How far an extension line passing under a text stops short of the text's
+// rectangle, above and below it.
+constexpr double extensionLineTextClearance = 1;
+
+}  // namespace
+
 std::optional<QPainterPath> linearDimensionShownUnderTexts(const LinearDimensionLayout& layout,
                                                            const TextsOverlapping& textsOver) {
     if (!layout.startExtensionOrigin && !layout.endExtensionOrigin) return std::nullopt;
@@ -273,7 +281,12 @@ std::optional<QPainterPath> linearDimensionShownUnderTexts(const LinearDimension
         // Extension lines run straight up or down.
         const QRectF line = inflatedRect(spannedRect(from, *to), 0.5);
         std::vector<std::pair<double, double>> under;
-        textsOver(line, [&](const QRectF& text) { under.emplace_back(text.top(), text.bottom()); });
+        // A text's rectangle holds its glyphs with little to spare: the
+        // line stops a little short of it, so that its stroke's antialiased
+        // edge does not touch the glyphs.
+        textsOver(line, [&](const QRectF& text) {
+            under.emplace_back(text.top() - extensionLineTextClearance, text.bottom() + extensionLineTextClearance);
+        });
         if (under.empty()) {
             shown.addRect(line);
             continue;

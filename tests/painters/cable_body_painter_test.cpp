@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
 
 namespace veltrion {
@@ -249,6 +250,38 @@ TEST(CableBodyAnnotations, TheShieldLaneAndExistingDimensionsMoveTheRows) {
     // lanes next to it are blocked), here towards the jacket, where the
     // shield dimension, clear of the jacket's outline, leaves room.
     EXPECT_EQ(pushed.back().lineY(), 252 - 2 * 18);
+}
+
+// A marker standing over the shield's end at side B, between every lane
+// above the jacket and the shield, so that extension lines from above would
+// run under it; below the jacket, a tall label at the shield's end keeps the
+// dimension many lanes off (its lines may pass under the label's plate).
+// The shield's dimension is measured from below, however far out, where
+// its lines run whole; where that label is drawn over the dimensions too,
+// no side lets them run whole, and the dimension stays above the jacket,
+// in its last resort.
+TEST(CableBodyAnnotations, AShieldEndUnderAMarkerIsMeasuredFromTheOtherSide) {
+    const QRectF J = bodyJacket.outerRect;
+    const QRectF marker(730, J.top() - 30, 90, 26);
+    const QRectF label(700, J.bottom() + 4, 150, 200);
+    const std::vector<QRectF> obstacles{marker, label};
+    const struct {
+        std::vector<QRectF> drawnOver;
+        bool below;
+    } cases[] = {{{marker}, true}, {{marker, label}, false}};
+    const CableBodyPainter painter(annotatedBody(true));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drawnOver.size());
+        const std::vector<LinearDimensionLayout> placed =
+            painter.placeAnnotations(bodyJacket, obstacles, {}, {}, std::nullopt, {}, {}, {}, {}, {}, c.drawnOver);
+        const auto shield = std::find_if(placed.begin(), placed.end(), [](const LinearDimensionLayout& layout) {
+            return layout.text == QStringLiteral("Shield 30 mm");
+        });
+        ASSERT_NE(shield, placed.end());
+        ASSERT_TRUE(shield->startExtensionOrigin && shield->endExtensionOrigin);
+        EXPECT_EQ(shield->lineY() > label.bottom(), c.below);
+        EXPECT_EQ(shield->lineY() < J.top(), !c.below);
+    }
 }
 
 // The whole body as the drawing shows it: a braid pulled back at side A, a

@@ -61,6 +61,13 @@ const ReachCase reachCases[] = {
     {378, "de", "Kabelmantel ", "raw cable from a removal at A over the inner jacket"},
     {550, "de", "Mantelentfernung ", "removal at B over the inner jacket"},
     {309, "en", "Raw cable ", "raw cable to a removal at B over the inner jacket"},
+    // A removal that shows only the wires, where a group sleeve routes
+    // some of them away from their own paths: measured to a wire drawn
+    // there, not to a stretch the sleeve replaced.
+    {146, "en", "Jacket removal ", "removal at B beside a sleeve over three wires"},
+    {146, "de", "Kabelmantel ", "raw cable to a removal at B beside a sleeve over three wires"},
+    {1133, "en", "Raw cable ", "raw cable to a removal at A beside a sleeve over three wires"},
+    {930, "de", "Mantelentfernung ", "removal at B beside a sleeve over a group"},
 };
 
 // The printed sheet of a seed's project in `language`.
@@ -102,6 +109,46 @@ TEST_P(CableLevelDimensionReachTest, ExtensionLinesEndOnWhatTheDimensionMeasures
 }
 
 INSTANTIATE_TEST_SUITE_P(OnceOffTheirFeature, CableLevelDimensionReachTest, ::testing::ValuesIn(reachCases));
+
+struct StruckTextCase {
+    std::uint32_t seed;
+    const char* language;
+    // The caption of the dimensions whose lines once struck out a text.
+    const char* caption;
+    const char* what;
+};
+
+std::ostream& operator<<(std::ostream& out, const StruckTextCase& c) {
+    return out << "seed " << c.seed << " (" << c.language << "): " << c.what;
+}
+
+// Sheets where an extension line passing under a sleeve's label ran up to
+// the edge of its text and touched the glyphs.
+const StruckTextCase struckTextCases[] = {
+    {837, "en", "Shield ", "overall shield's end under a wire sleeve's label"},
+    {841, "de", "Schirm ", "overall shield's end under a wire sleeve's label"},
+    {272, "en", "Raw cable ", "raw cable under a splice sleeve's label"},
+    {508, "de", "Schrumpfschlauch ", "cable sleeve under a wire sleeve's label"},
+};
+
+class CableLevelDimensionTextTest : public ::testing::TestWithParam<StruckTextCase> {};
+
+// No text on the sheet covers a line of those dimensions.
+TEST_P(CableLevelDimensionTextTest, LinesStrikeOutNoText) {
+    const StruckTextCase& c = GetParam();
+    const RecordedSheet sheet = printedSheet(c.seed, c.language);
+    ASSERT_FALSE(sheet.operations.empty());
+    const QString caption = QString::fromUtf8(c.caption);
+    QStringList found;
+    for (const TextOverlap& overlap : drawingOverlaps(textOverlaps(sheet.operations, sheet.sheet))) {
+        if (overlap.other.startsWith(QLatin1String("dimension ")) && overlap.other.contains(u' ' + caption)) {
+            found << describeTextOverlap(overlap);
+        }
+    }
+    EXPECT_TRUE(found.empty()) << found.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(OnceStruckOut, CableLevelDimensionTextTest, ::testing::ValuesIn(struckTextCases));
 
 struct SheetCase {
     std::uint32_t seed;

@@ -7,7 +7,9 @@
 
 #include <QPainter>
 
+#include <functional>
 #include <limits>
+#include <optional>
 
 namespace veltrion {
 namespace {
@@ -177,6 +179,35 @@ TEST(LinearDimension, CoincidentEndsDrawBothTicksAtOneX) {
     EXPECT_EQ(linearDimensionLabelBounds(point).center(), point.start);
     // Without extension origins: line, two ticks, background, text.
     EXPECT_EQ(operations.size(), 5u);
+}
+
+// An extension line passing under a text drawn before it is shown above and
+// below the text, and not within a unit of the text's rectangle: the
+// rectangle holds the glyphs with little to spare, and a stroke running up
+// to its edge would touch them.
+TEST(LinearDimension, ExtensionLinesStopShortOfTheTextsTheyPassUnder) {
+    const LinearDimensionLayout layout = withExtensions(rawCable);
+    // Across the start's extension line (x 100, from y 50 to 80), below
+    // the label.
+    const QRectF text(90, 66, 40, 6);
+    const auto textsOver = [&](const QRectF& region, const std::function<void(const QRectF&)>& visit) {
+        if (region.intersects(text)) visit(text);
+    };
+    const std::optional<QPainterPath> shown = linearDimensionShownUnderTexts(layout, textsOver);
+    ASSERT_TRUE(shown.has_value());
+    const struct {
+        double y;
+        bool shown;
+    } cases[] = {{64, true}, {65.5, false}, {69, false}, {72.5, false}, {74, true}, {79, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.y);
+        EXPECT_EQ(shown->contains(QPointF(100, c.y)), c.shown);
+    }
+    // The end's extension line, under no text, is shown whole.
+    EXPECT_TRUE(shown->contains(QPointF(300, 65)));
+    EXPECT_TRUE(shown->contains(QPointF(300, 94)));
+    // Under no text at all, nothing is clipped.
+    EXPECT_FALSE(linearDimensionShownUnderTexts(layout, [](const QRectF&, const auto&) {}).has_value());
 }
 
 }  // namespace
