@@ -95,8 +95,10 @@ struct NormalizedGroup {
 
 // `positions` is scratch space the caller keeps from group to group, so
 // that a cable's many pairs are looked at without an allocation each.
+// `claimed` tells by a wire ID's first position whether an earlier group
+// holds it (only the cable's IDs can be claimed).
 NormalizedGroup normalizeGroup(const std::vector<QString>& cableWireIds, const WirePositions& positionsById,
-                               const WireGroup& group, const QSet<QString>& claimed,
+                               const WireGroup& group, const std::vector<bool>& claimed,
                                std::vector<std::size_t>& positions) {
     positions.clear();
     // A member listed twice counts once: the few members of a pair or quad
@@ -106,11 +108,11 @@ NormalizedGroup normalizeGroup(const std::vector<QString>& cableWireIds, const W
     QSet<QString> seen;
     bool everyMemberHasOnePosition = true;
     for (auto member = group.wireIds.begin(); member != group.wireIds.end(); ++member) {
-        if (claimed.contains(*member)) continue;
+        // A member the cable lacks is passed over, claimed or seen or not.
+        const auto found = positionsById.first.constFind(*member);
+        if (found == positionsById.first.constEnd() || claimed[*found]) continue;
         if (few ? std::find(group.wireIds.begin(), member, *member) != member : seen.contains(*member)) continue;
         if (!few) seen.insert(*member);
-        const auto found = positionsById.first.constFind(*member);
-        if (found == positionsById.first.constEnd()) continue;
         const auto repeated = positionsById.repeated.constFind(*member);
         if (repeated == positionsById.repeated.constEnd()) {
             positions.push_back(*found);
@@ -157,9 +159,17 @@ bool Cable::synchronizeWireGroups() {
     const WirePositions positionsById = wirePositions(wireIds);
 
     bool changed = false;
-    // The members of the groups kept so far: earlier groups claim first.
-    QSet<QString> claimed;
-    claimed.reserve(static_cast<qsizetype>(wireIds.size()));
+    // The members of the groups kept so far, by the first position of each
+    // ID: earlier groups claim first.
+    std::vector<bool> claimed(wireIds.size(), false);
+    const auto claim = [&](const QString& member) {
+        if (const auto found = positionsById.first.constFind(member); found != positionsById.first.constEnd())
+            claimed[*found] = true;
+    };
+    const auto isClaimed = [&](const QString& id) {
+        const auto found = positionsById.first.constFind(id);
+        return found != positionsById.first.constEnd() && claimed[*found];
+    };
     std::vector<std::shared_ptr<WireGroup>> kept;
     kept.reserve(wireGroups.size());
     std::vector<std::size_t> positions;
@@ -172,20 +182,19 @@ bool Cable::synchronizeWireGroups() {
         }
         if (normalized.valid) {
             kept.push_back(group);
-            for (const QString& member : group->wireIds) claimed.insert(member);
+            for (const QString& member : group->wireIds) claim(member);
         }
     }
     if (kept.size() != wireGroups.size()) changed = true;
     wireGroups = std::move(kept);
 
     // Every kept group's members are claimed: the grouped wires.
-    const QSet<QString>& grouped = claimed;
     QSet<QString> drains;
     for (const auto& group : wireGroups) {
         const std::optional<QString>& drain = group->drainWireId;
         if (!drain) continue;
         if (group->shieldType == GroupShieldType::none || !positionsById.first.contains(*drain) ||
-            grouped.contains(*drain) || drains.contains(*drain)) {
+            isClaimed(*drain) || drains.contains(*drain)) {
             group->drainWireId = std::nullopt;
             changed = true;
         } else {

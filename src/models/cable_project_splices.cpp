@@ -40,13 +40,21 @@ InsertionOrderedSet<SpliceConnection> CableProject::duplicateElectricalSpliceEnd
 }
 
 InsertionOrderedSet<SpliceConnection> CableProject::unknownElectricalSpliceConnections() const {
-    QSet<QString> wireIds;
-    if (!cableRuns_.empty())
-        for (const auto& wire : cableRuns_.front()->cable()->wires) wireIds.insert(wire->id());
     InsertionOrderedSet<SpliceConnection> unknown;
+    if (electricalSplices.empty()) return unknown;
+    // The few wire IDs the connections name, and which of them the cable
+    // holds: the panels ask after every edit, and a set of all the cable's
+    // wires would be made each time.
+    QSet<QString> named;
+    for (const ElectricalSplice& splice : electricalSplices)
+        for (const SpliceConnection& connection : splice.connections()) named.insert(connection.wireId());
+    QSet<QString> held;
+    if (!cableRuns_.empty())
+        for (const auto& wire : cableRuns_.front()->cable()->wires)
+            if (named.contains(wire->id())) held.insert(wire->id());
     for (const ElectricalSplice& splice : electricalSplices)
         for (const SpliceConnection& connection : splice.connections())
-            if (!wireIds.contains(connection.wireId())) unknown.insert(connection);
+            if (!held.contains(connection.wireId())) unknown.insert(connection);
     return unknown;
 }
 

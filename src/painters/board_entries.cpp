@@ -103,6 +103,7 @@ void enterStroke(PlacementBoard& board, const QPainterPath& path, double halfWid
 
 void enterRects(PlacementBoard& board, const std::vector<QRectF>& rects, BoardKind kind, SceneLayer layer,
                 BoardOwner owner) {
+    board.reserve(kind, rects.size());
     for (const QRectF& rect : rects) {
         if (!isEmptyRect(rect) && isFiniteRect(rect)) board.enter(kind, rect, layer, owner);
     }

@@ -24,9 +24,37 @@ PlacementBoard PlacementBoard::collecting() {
     return board;
 }
 
+namespace {
+
+// Room for `count` more, growing by half again at least.
+template <typename Items>
+void growFor(Items& items, std::size_t count) {
+    const std::size_t wanted = items.size() + count;
+    if (wanted > items.capacity()) items.reserve(std::max(wanted, items.capacity() + items.capacity() / 2));
+}
+
+}  // namespace
+
 void PlacementBoard::enterAll(std::span<const BoardEntry> entries) {
-    entries_.reserve(entries_.size() + entries.size());
+    growFor(entries_, entries.size());
+    if (files_) {
+        std::array<std::size_t, boardKindCount> counts{};
+        for (const BoardEntry& entry : entries) ++counts[static_cast<std::size_t>(entry.kind)];
+        for (std::size_t k = 0; k < boardKindCount; ++k) {
+            if (counts[k] == 0) continue;
+            byKind_[k].grid.reserve(counts[k]);
+            growFor(byKind_[k].entries, counts[k]);
+        }
+    }
     for (const BoardEntry& entry : entries) enter(entry);
+}
+
+void PlacementBoard::reserve(BoardKind kind, std::size_t count) {
+    growFor(entries_, count);
+    if (!files_) return;
+    Layer& layer = byKind_[static_cast<std::size_t>(kind)];
+    layer.grid.reserve(count);
+    growFor(layer.entries, count);
 }
 
 std::array<std::size_t, 2> PlacementBoard::digest() const {
@@ -82,10 +110,11 @@ std::optional<QRectF> PlacementBoard::firstMeeting(const QRectF& region, BoardKi
         const Layer& layer = byKind_[k];
         std::optional<QRectF> found;
         layer.grid.anyNear(reach, [&](std::size_t filed, const QRectF& rect) {
-            const BoardEntry& entry = entries_[layer.entries[filed]];
-            if (except != 0 && entry.owner == except) return false;
+            // The rectangle first: most near it do not overlap, and their
+            // entries need not be read.
             const QRectF grown = inflatedRect(rect, grow);
             if (!rectsOverlap(region, grown)) return false;
+            if (except != 0 && entries_[layer.entries[filed]].owner == except) return false;
             found = grown;
             return true;
         });
@@ -132,8 +161,7 @@ void PlacementBoard::forEachOverlapping(const QRectF& region, BoardKinds kinds, 
         if (!kinds.has(static_cast<BoardKind>(k))) continue;
         const Layer& filed = byKind_[k];
         filed.grid.forEachNear(region, [&](std::size_t index, const QRectF& rect) {
-            const BoardEntry& entry = entries_[filed.entries[index]];
-            if (entry.layer < before && rectsOverlap(region, rect)) visit(rect);
+            if (rectsOverlap(region, rect) && entries_[filed.entries[index]].layer < before) visit(rect);
         });
     }
 }
@@ -170,9 +198,9 @@ bool PlacementBoard::hidesOrIsHidden(std::span<const Piece> pieces, BoardOwner o
             if (!asked.has(kind)) continue;
             const Layer& filed = byKind_[k];
             found = filed.grid.anyNear(piece.rect, [&](std::size_t index, const QRectF& rect) {
+                if (!rectsOverlap(piece.rect, rect)) return false;
                 const BoardEntry& entry = entries_[filed.entries[index]];
                 if (owner != 0 && entry.owner == owner) return false;
-                if (!rectsOverlap(piece.rect, rect)) return false;
                 const bool pieceLater = drawnAfter(piece.layer, entry.layer);
                 if (pieceText) return textSuffers(piece.kind, entry.kind, !pieceLater);
                 // A shape meeting a text on the board.

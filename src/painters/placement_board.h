@@ -182,6 +182,9 @@ public:
     void enterAll(std::span<const BoardEntry> entries);
 
     void enter(const BoardEntry& entry);
+    // Makes room for `count` more entries of `kind` (a batch about to be
+    // entered).
+    void reserve(BoardKind kind, std::size_t count);
     void enter(BoardKind kind, const QRectF& rect, SceneLayer layer, BoardOwner owner = 0) {
         enter(BoardEntry{rect, kind, layer, owner});
     }

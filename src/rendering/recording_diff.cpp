@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace veltrion {
 
@@ -31,6 +32,17 @@ bool sameImage(const QImage& a, const QImage& b) {
 }
 
 bool sameLine(const QLineF& a, const QLineF& b) { return sameBits(a.p1(), b.p1()) && sameBits(a.p2(), b.p2()); }
+
+// Equal fonts with the same key. Copies of one font, as the texts a
+// drawing takes over from the one before hold, share its data and the
+// properties it resolved; comparing those is enough, where working out
+// the keys (a string of every property, numbers written out) is not
+// cheap.
+bool sameFont(const QFont& a, const QFont& b) {
+    static_assert(sizeof(QFont) == 2 * sizeof(void*));
+    if (std::memcmp(&a, &b, sizeof(void*)) == 0 && a.resolveMask() == b.resolveMask()) return true;
+    return a == b && a.key() == b.key();
+}
 
 }  // namespace
 
@@ -65,7 +77,7 @@ bool sameOperation(const RecordedOperation& a, const RecordedOperation& b) {
     case Kind::text:
         return a.text == b.text && sameBits(a.fontPixelSize, b.fontPixelSize) && sameBits(a.position, b.position) &&
                sameBits(a.drawnPosition, b.drawnPosition) && sameBits(a.rect, b.rect) &&
-               sameBits(a.inkRect, b.inkRect) && a.font == b.font && a.font.key() == b.font.key();
+               sameBits(a.inkRect, b.inkRect) && sameFont(a.font, b.font);
     case Kind::image:
         return sameBits(a.rect, b.rect) && sameBits(a.sourceRect, b.sourceRect) && sameImage(a.image, b.image);
     case Kind::clip:

@@ -17,6 +17,7 @@
 #include <QTextItem>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <cmath>
 #include <limits>
@@ -148,6 +149,10 @@ bool sameStateBits(const RecordedPainterState& a, const RecordedPainterState& b)
 }  // namespace
 
 bool samePenBits(const QPen& a, const QPen& b) {
+    // Copies of one pen share its data: nothing more to compare (a pen is
+    // nothing but the pointer to it).
+    static_assert(sizeof(QPen) == sizeof(void*));
+    if (std::memcmp(&a, &b, sizeof(QPen)) == 0) return true;
     return a == b && sameBits(a.widthF(), b.widthF()) && sameBits(a.miterLimit(), b.miterLimit()) &&
            sameBits(a.dashOffset(), b.dashOffset());
 }

@@ -79,7 +79,7 @@ public:
         const auto index = static_cast<std::uint32_t>(rects_.size());
         rects_.push_back(rect);
         Span span;
-        if (!spanOf(rect, span) || span.cellCount() > maxCellsPerRect) {
+        if (!spanOf(rect, span) || span.cellCount() > maxCellsPerRect || rects_.size() > severalCells) {
             spans_.push_back(Span{});
             everywhere_.push_back(index);
             return;
@@ -115,6 +115,14 @@ public:
         }
         // Too wide for the cells allowed, they are left to add one by one.
         if (all.filed() && !covers(all)) widenFor(all);
+    }
+
+    // Makes room for `count` more rectangles, so that a batch added one by
+    // one does not move what is filed again and again.
+    void reserve(std::size_t count) {
+        growFor(rects_, count);
+        growFor(spans_, count);
+        if (columns_ > 0) growFor(nodes_, count);
     }
 
     std::size_t size() const { return rects_.size(); }
@@ -155,13 +163,17 @@ public:
         for (std::int64_t row = r0; row <= r1; ++row) {
             for (std::int64_t column = c0; column <= c1; ++column) {
                 for (std::int32_t node = heads_[cellOf(column, row)]; node >= 0; node = nodes_[node].next) {
-                    const std::uint32_t index = nodes_[node].index;
-                    const Span& own = spans_[index];
-                    // Once: in the first of its cells that the region covers.
-                    if (std::max(own.c0, c0) == column && std::max(own.r0, r0) == row &&
-                        test(static_cast<std::size_t>(index), rects_[index])) {
-                        return true;
+                    const std::uint32_t filed = nodes_[node].index;
+                    const std::uint32_t index = filed & ~severalCells;
+                    // Once: in the first of its cells that the region
+                    // covers. A rectangle of one cell is met there alone,
+                    // so its cells need not be looked up (a miss of the
+                    // cache each, on a board of many thousands).
+                    if ((filed & severalCells) != 0) {
+                        const Span& own = spans_[index];
+                        if (std::max(own.c0, c0) != column || std::max(own.r0, r0) != row) continue;
                     }
+                    if (test(static_cast<std::size_t>(index), rects_[index])) return true;
                 }
             }
         }
@@ -175,10 +187,21 @@ private:
     static constexpr std::uint64_t maxCells = std::uint64_t{1} << 22;
 
     using Span = grid_cells::Span;
+    // A node's index with this bit set files a rectangle that lies in
+    // several cells.
+    static constexpr std::uint32_t severalCells = std::uint32_t{1} << 31;
     struct Node {
         std::uint32_t index;
         std::int32_t next;
     };
+
+    // Room for `count` more, growing by half again at least: many small
+    // batches must not take a new block each.
+    template <typename Items>
+    static void growFor(Items& items, std::size_t count) {
+        const std::size_t wanted = items.size() + count;
+        if (wanted > items.capacity()) items.reserve(std::max(wanted, items.capacity() + items.capacity() / 2));
+    }
 
     bool spanOf(const QRectF& rect, Span& span) const { return grid_cells::spanOf(rect, cellSize_, span); }
     bool spanOfRegion(const QRectF& region, Span& span) const {
@@ -193,10 +216,11 @@ private:
     }
     void file(std::uint32_t index) {
         const Span& span = spans_[index];
+        const std::uint32_t filed = span.cellCount() > 1 ? index | severalCells : index;
         for (std::int64_t row = span.r0; row <= span.r1; ++row) {
             for (std::int64_t column = span.c0; column <= span.c1; ++column) {
                 std::int32_t& head = heads_[cellOf(column, row)];
-                nodes_.push_back(Node{index, head});
+                nodes_.push_back(Node{filed, head});
                 head = static_cast<std::int32_t>(nodes_.size() - 1);
             }
         }

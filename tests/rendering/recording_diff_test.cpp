@@ -163,6 +163,34 @@ TEST(RecordingDiffTest, ChangedAreasAreThePaintedBoundsOfTheOperationsThatDiffer
          },
          {3},
          {3}},
+        // A font is compared by its properties, whether copied or made
+        // apart.
+        {"the text in an equal font made apart",
+         [&](QPainter& painter) {
+             painter.setPen(QPen(Qt::black, 2));
+             painter.drawRect(QRectF(0, 0, 10, 10));
+             painter.drawPath(shared);
+             painter.drawLine(QPointF(100, 0), QPointF(100, 50));
+             QFont font;
+             font.fromString(painter.font().toString());
+             painter.setFont(font);
+             painter.drawText(QPointF(200, 40), QStringLiteral("A1"));
+         },
+         {},
+         {}},
+        {"the text in bold",
+         [&](QPainter& painter) {
+             painter.setPen(QPen(Qt::black, 2));
+             painter.drawRect(QRectF(0, 0, 10, 10));
+             painter.drawPath(shared);
+             painter.drawLine(QPointF(100, 0), QPointF(100, 50));
+             QFont font = painter.font();
+             font.setBold(true);
+             painter.setFont(font);
+             painter.drawText(QPointF(200, 40), QStringLiteral("A1"));
+         },
+         {3},
+         {3}},
         {"the pen changed for one operation",
          [&](QPainter& painter) {
              painter.setPen(QPen(Qt::black, 2));
