@@ -36,6 +36,9 @@ constexpr double attachmentBoxSize = 6.2;
 // How many lanes past its own a marker whose leader is barred looks for a
 // clear place.
 constexpr int leaderSearchLanes = 8;
+// How far at a time a band whose slots are both taken moves along the
+// jacket.
+constexpr double bandSlideStep = 4;
 
 constexpr ArgbColor markerTextColor = 0xFF172027;
 constexpr ArgbColor markerOutlineColor = 0xFF263238;
@@ -215,6 +218,26 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
         }
         if (!band) {
             while (conflicts(candidate)) candidate = centredRect(QPointF(x, centerYForLane(++lane)), size);
+        } else if (conflicts(candidate)) {
+            // A band stays on the jacket: with both its slots taken it
+            // takes the nearest clear place along the zone from its own
+            // slot, and keeps the other slot where none is.
+            const double firstX = slot % 2 == 0 ? outerX : innerX;
+            const double lowest = zone.left() + size.width() / 2;
+            const double highest = zone.right() - size.width() / 2;
+            bool within = std::isfinite(highest - lowest) && std::isfinite(firstX);
+            for (double shift = bandSlideStep; within; shift += bandSlideStep) {
+                within = false;
+                for (const double at : {firstX - shift, firstX + shift}) {
+                    if (!(at >= lowest && at <= highest)) continue;
+                    within = true;
+                    const QRectF next = centredRect(QPointF(at, centerYForLane(lane)), size);
+                    if (conflicts(next)) continue;
+                    candidate = next;
+                    within = false;
+                    break;
+                }
+            }
         }
         // A leader across a text would strike it out, and one across a
         // dimension's line reads as part of it: such a place gives way to

@@ -89,7 +89,9 @@ DrawingTextLayout endMarkerTextPainter(const QString& text, double maxWidth);
 // even slots at the jacket's end of the zone, odd ones at its inner end,
 // two per lane. A marker that meets an obstacle or an earlier marker of the
 // side (grown by 3) tries the zone's other end; flags then climb and tags
-// descend lane by lane (34 apart) until clear. Obstacles with an edge that
+// descend lane by lane (34 apart) until clear, and a band takes the nearest
+// clear place along the zone from its own slot (the other slot where none
+// is). Obstacles with an edge that
 // is not finite are left out of the test, so the search always ends.
 // Where a flag's or tag's leader would then meet one of `leaderObstacles`
 // (texts and dimension lines placed before), the marker takes the nearest

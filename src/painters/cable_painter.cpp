@@ -92,6 +92,19 @@ std::vector<QPainterPath> assemblyOutlines(const std::vector<PreparedConnectorAs
     return outlines;
 }
 
+// What the groups' names keep clear of: the connectors' outlines and the
+// print on the jacket, which their plates would cover.
+std::vector<QPainterPath> groupNameObstacles(const std::vector<PreparedConnectorAssembly>& assemblies,
+                                             std::span<const QRectF> onTheJacket) {
+    std::vector<QPainterPath> obstacles = assemblyOutlines(assemblies);
+    for (const QRectF& rect : onTheJacket) {
+        QPainterPath place;
+        place.addRect(rect);
+        obstacles.push_back(std::move(place));
+    }
+    return obstacles;
+}
+
 bool sameAssemblyOutlines(const std::vector<QPainterPath>& a, const std::vector<QPainterPath>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const QPainterPath& x, const QPainterPath& y) { return sameElements(x, y); });
@@ -649,7 +662,8 @@ struct GroupBasePaths {
 // their labels once a scene has made it (the labels read the layouts
 // alone).
 struct KeptGroupGeometry : CableGroupGeometry {
-    // What the groups' names were placed clear of: the connector outlines.
+    // What the groups' names were placed clear of: the connector outlines
+    // and the print on the jacket.
     std::vector<QPainterPath> nameObstacles;
     // What the twisted paths were prepared from, group by group.
     std::shared_ptr<const TwistedGroupPreparations> twisted;
@@ -1187,6 +1201,7 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
                                                               const std::vector<double>& laneYs,
                                                               const QRectF& jacketRect,
                                                               const std::vector<PreparedConnectorAssembly>& assemblies,
+                                                              std::span<const QRectF> onTheJacket,
                                                               const KeptGroupGeometry* previous,
                                                               bool layoutsComparable) {
     std::optional<double> shieldLaneY;
@@ -1248,9 +1263,9 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
     // The layouts, and the labels recorded from them, of `previous` when
     // it was laid out from the same values (its wire ids and labels) on the
     // same lanes below the same shield dimension, clear of the same
-    // obstacles: the connector outlines. The sleeves' labels, placed with
-    // the wires, keep clear of the names.
-    std::vector<QPainterPath> nameObstacles = assemblyOutlines(assemblies);
+    // obstacles: the connector outlines and the print on the jacket.
+    // The sleeves' labels, placed with the wires, keep clear of the names.
+    std::vector<QPainterPath> nameObstacles = groupNameObstacles(assemblies, onTheJacket);
     const bool layoutsKept = previous && layoutsComparable &&
                              optionalRealsEqual(previous->shieldLaneY, shieldLaneY) &&
                              sameAssemblyOutlines(previous->nameObstacles, nameObstacles);
@@ -1441,14 +1456,15 @@ std::vector<LinearDimensionLayout> placedBodyAnnotations(const CableBodyPainter&
 // those groups' twisted paths alone.
 std::shared_ptr<const KeptGroupGeometry> groupGeometryTakenOverOrPrepared(
     const CablePainterValues& v, QSizeF size, const std::vector<double>& laneYs, const QRectF& jacketRect,
-    const std::vector<PreparedConnectorAssembly>& assemblies, const CablePainter::KeptWireRun* inherited) {
+    const std::vector<PreparedConnectorAssembly>& assemblies, std::span<const QRectF> onTheJacket,
+    const CablePainter::KeptWireRun* inherited) {
     const bool sameLanes = inherited && inherited->key.size.width() == size.width() &&
                            inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs);
     if (sameLanes && inherited->groups && sameValuesForGroupGeometry(inherited->values, v) &&
-        sameAssemblyOutlines(inherited->groups->nameObstacles, assemblyOutlines(assemblies))) {
+        sameAssemblyOutlines(inherited->groups->nameObstacles, groupNameObstacles(assemblies, onTheJacket))) {
         return inherited->groups;
     }
-    return prepareGroupGeometry(v, size, laneYs, jacketRect, assemblies,
+    return prepareGroupGeometry(v, size, laneYs, jacketRect, assemblies, onTheJacket,
                                 inherited && inherited->groups ? inherited->groups.get() : nullptr,
                                 sameLanes && sameValuesForGroupLayouts(inherited->values, v));
 }
@@ -1486,7 +1502,8 @@ QRectF CablePainter::composeScene(QPainter& canvas, const CableDiagramLayout& la
     const bool wireShapesKept = inherited && inherited->groups && sameValuesForWires(inherited->values, v, false);
     const bool wireValuesKept = wireShapesKept && inherited->values.wireColors == v.wireColors;
     std::shared_ptr<const KeptGroupGeometry> groups =
-        groupGeometryTakenOverOrPrepared(v, size, laneYs, jacketRect, assemblies, inherited);
+        groupGeometryTakenOverOrPrepared(v, size, laneYs, jacketRect, assemblies, jacketPrintRects(bodyParts),
+                                         inherited);
     std::vector<LinearDimensionLayout> groupDimensions = groupShieldDimensions(groups->groupLayouts);
     std::vector<QRectF> groupLabelRects = groupLabelRectsOf(groups->groupLayouts);
     CableSleeveRects cableSleeves = cableSleeveRectsOf(v, jacketRect);

@@ -187,7 +187,8 @@ std::vector<PreparedCableJacketMarking> presetSlotMarkings(const std::vector<con
 }
 
 // Presets move up or down within their container until they keep clear of
-// the markings of the other slots; one that finds no room is left out.
+// the markings of the other slots (and a turned one of its own slot's);
+// one that finds no room is left out.
 std::vector<PreparedCableJacketMarking> presetsClearOfOtherSlots(
     const std::vector<PreparedCableJacketMarking>& presets, const QRectF& r) {
     std::vector<PreparedCableJacketMarking> result;
@@ -206,9 +207,13 @@ std::vector<PreparedCableJacketMarking> presetsClearOfOtherSlots(
                 marking, centerY + offsets[i], i > 0 ? static_cast<int>(i) : marking.laneIndex);
             const QRectF candidateBounds = candidate.visualBounds();
             if (!liesVerticallyInside(candidateBounds, container)) continue;
+            // The rows of a slot keep its level markings apart; a turned
+            // one stands across the rows, so it keeps clear of its own
+            // slot's markings too.
             const bool clear = std::none_of(result.begin(), result.end(), [&](const PreparedCableJacketMarking& other) {
-                return other.position != marking.position &&
-                       jacketMarkingConflicts(candidateBounds, other.visualBounds());
+                const bool sameRows = other.position == marking.position && !isTurned(other.orientation) &&
+                                      !isTurned(marking.orientation);
+                return !sameRows && jacketMarkingConflicts(candidateBounds, other.visualBounds());
             });
             if (clear) {
                 result.push_back(candidate);

@@ -64,7 +64,8 @@ ArgbColor jacketMarkingOutlineColor(ArgbColor textColor);
 QString ellipsizeJacketMarking(const QString& text, double maxWidth, double fontSize);
 
 // Preset markings first (near side A, centre, near side B), each placed in
-// its slot and moved up or down clear of the other slots' markings; then
+// its slot and moved up or down clear of the other slots' markings (a
+// turned one, which stands across its slot's rows, clear of those too); then
 // exact and repeated instances along the jacket body, each at the first
 // height clear of everything placed before. Instances that sit partly off
 // the jacket are kept: they still take room, and painting skips them.

@@ -3,6 +3,7 @@
 #include "l10n/drawing_text_catalog.h"
 #include "models/wire.h"
 #include "rendering/drawing_paint.h"
+#include "rendering/drawing_rect.h"
 #include "utils/length_display_formatter.h"
 #include "l10n/wire_group_display.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 namespace veltrion {
 
@@ -27,6 +29,14 @@ constexpr double groupLaneGap = 7;
 constexpr double nameAboveFirstLane = 8;
 // How far a name label beside its group moves at a time.
 constexpr double besideShiftStep = 6;
+// A label keeps this far off an obstacle's outline: half the width of the
+// stroke a connector's outline is drawn with.
+constexpr double obstacleStrokeReach = 1;
+// How far, at most, and by how much at a time a group's labels on the
+// stack rise above a connector reaching up to them that no move towards
+// the cable body clears.
+constexpr double maximumStackLift = 60;
+constexpr double stackLiftStep = 2;
 constexpr double maximumShieldVisualLength = 70;
 constexpr double dimensionLaneGap = 6;
 // The margin a straight group shield keeps around a run of several wires,
@@ -115,7 +125,8 @@ std::optional<GroupNameBeside> groupNameBeside(const GroupNameCandidate& name, c
             std::none_of(besideLabels.begin(), besideLabels.end(),
                          [&](const QRectF& placed) { return placed.intersects(rect); }) &&
             std::none_of(besideObstacles.begin(), besideObstacles.end(), [&](const QPainterPath& obstacle) {
-                return obstacle.intersects(rect) || obstacle.intersects(mirrored);
+                return obstacle.intersects(inflatedRect(rect, obstacleStrokeReach)) ||
+                       obstacle.intersects(inflatedRect(mirrored, obstacleStrokeReach));
             });
         if (clear) return GroupNameBeside{bottom, shift};
     }
@@ -125,19 +136,39 @@ std::optional<GroupNameBeside> groupNameBeside(const GroupNameCandidate& name, c
 // How far a group's labels on the stack move from their brackets towards
 // the cable body so that a connector reaching up past the wires (a tall
 // housing, a backshell, a boot) does not cover them: as far as a name
-// beside its group may move; none where they meet nothing.
-double stackShift(double bracketA, double bracketB, double width, double top, double bottom,
-                  std::span<const QPainterPath> obstacles) {
+// beside its group may move; none where they meet nothing. Nothing where
+// no such move clears them.
+std::optional<double> stackShift(double bracketA, double bracketB, double width, double top, double bottom,
+                                 std::span<const QPainterPath> obstacles) {
     const double furthestShift = bracketOffset + width / 2 - besideShiftStep;
     for (double shift = 0; shift <= std::max(0.0, furthestShift); shift += besideShiftStep) {
         const QRectF rect(QPointF(bracketA + shift - width / 2, top), QPointF(bracketA + shift + width / 2, bottom));
         const QRectF mirrored(QPointF(bracketB - shift - width / 2, top), QPointF(bracketB - shift + width / 2, bottom));
         const bool clear = std::none_of(obstacles.begin(), obstacles.end(), [&](const QPainterPath& obstacle) {
-            return obstacle.intersects(rect) || obstacle.intersects(mirrored);
+            return obstacle.intersects(inflatedRect(rect, obstacleStrokeReach)) ||
+                   obstacle.intersects(inflatedRect(mirrored, obstacleStrokeReach));
         });
         if (clear) return shift;
     }
-    return 0;
+    return std::nullopt;
+}
+
+// A group's labels on the stack: how far they rise (a lane further up)
+// and move towards the cable body to clear the obstacles, the nearest
+// place first; where none within reach is clear they keep their first
+// place.
+struct StackPlace {
+    double lift = 0;
+    double shift = 0;
+};
+
+StackPlace stackPlace(double bracketA, double bracketB, double width, double top, double bottom,
+                      std::span<const QPainterPath> obstacles) {
+    for (double lift = 0; lift <= maximumStackLift; lift += stackLiftStep) {
+        const std::optional<double> shift = stackShift(bracketA, bracketB, width, top - lift, bottom - lift, obstacles);
+        if (shift) return {lift, *shift};
+    }
+    return {};
 }
 
 }  // namespace
@@ -259,8 +290,6 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
             dimensionTextPainter(groupShieldDimensionText(drawingTexts, lengthSystem,
                                                           std::max(group.shieldLengthLeft, group.shieldLengthRight)))
                 .height();
-        const double shieldLineY = laneBottom - shieldTextLaneHeight / 2;
-        const double drainTop = shieldLineY - shieldTextLaneHeight / 2 - labelGap - drainHeight;
         const double nameWidth = name.width() + groupLabelPaddingX;
         const double nameHeight = name.height() + groupLabelPaddingY;
         // Every group has its name by its brackets where it fits, a drain
@@ -278,13 +307,20 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
                              .bracketB = xb},
                             laneYsByWireIndex, besideLabels, besideObstacles);
         const bool shieldDimensionByShield = shielded && (!drainIndex || beside);
-        const double nameBottom = beside       ? beside->bottom - (besideHeight - nameHeight)
-                                  : drainIndex ? drainTop - labelGap
-                                               : std::min(yFirst - nameAboveFirstLane, laneBottom);
-        const double nameShift =
-            beside ? beside->shift
-                   : stackShift(xa, xb, std::max(nameWidth, drainWidth), nameBottom - nameHeight,
-                                drainIndex ? drainTop + drainHeight : nameBottom, besideObstacles);
+        // On the stack, from its bottom up: the shield dimension's lane, the
+        // drain label, the name, risen together where a connector reaches up.
+        const double firstLineY = laneBottom - shieldTextLaneHeight / 2;
+        const double firstDrainTop = firstLineY - shieldTextLaneHeight / 2 - labelGap - drainHeight;
+        const double firstNameBottom =
+            drainIndex ? firstDrainTop - labelGap : std::min(yFirst - nameAboveFirstLane, laneBottom);
+        const StackPlace onStack =
+            beside ? StackPlace{}
+                   : stackPlace(xa, xb, std::max(nameWidth, drainWidth), firstNameBottom - nameHeight,
+                                drainIndex ? firstDrainTop + drainHeight : firstNameBottom, besideObstacles);
+        const double shieldLineY = firstLineY - onStack.lift;
+        const double drainTop = firstDrainTop - onStack.lift;
+        const double nameBottom = beside ? beside->bottom - (besideHeight - nameHeight) : firstNameBottom - onStack.lift;
+        const double nameShift = beside ? beside->shift : onStack.shift;
         layout.nameBesideGroup = beside.has_value();
 
         layout.nameLabelRectA = labelRect(xa + nameShift, nameWidth, nameHeight, nameBottom - nameHeight);

@@ -80,7 +80,9 @@ DrawingTextLayout wireGroupDrainLabelPainter(const QString& text);
 // the names placed there before and of `besideObstacles` at both sides; a
 // shielded group without a drain label has its shield dimensions by its
 // shield (see placeGroupShieldDimensionsByShields), and takes no lane for
-// them.
+// them. Labels on the stack that one of `besideObstacles` (with the reach
+// of its outline's stroke) would meet move towards the cable body, and
+// where no such move clears them rise a little until one does.
 std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> cableShieldDimensionY,
                                                           const DrawingTextCatalog& drawingTexts,
                                                           const std::vector<std::shared_ptr<WireGroup>>& groups,

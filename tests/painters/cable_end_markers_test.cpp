@@ -220,6 +220,30 @@ TEST(CableEndMarkers, MarkersOfASideAvoidEachOtherButNotTheOtherSide) {
     EXPECT_EQ(mixed[1].rect.center(), QPointF(298, 255));
 }
 
+TEST(CableEndMarkers, ABandWithBothSlotsTakenMovesAlongTheZone) {
+    // Side A's zone runs from 250 to 460, its slots at 298 and 412; a band
+    // keeps 3 off what it meets and stays within the zone.
+    const QRectF nearOuter(QPointF(280, 170), QPointF(316, 190));
+    const QRectF nearInner(QPointF(400, 170), QPointF(430, 190));
+    struct Case {
+        const char* name;
+        std::vector<QRectF> obstacles;
+        double x;
+    };
+    const std::vector<Case> cases{
+        {"outer slot taken", {nearOuter}, 412},
+        {"both taken: the nearest clear place from its own slot", {nearOuter, nearInner}, 346},
+        {"nothing clear in the zone: the other slot", {QRectF(QPointF(250, 170), QPointF(460, 190))}, 412},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bands = prepare({marker(MarkerType::wrapAround)}, A, c.obstacles);
+        ASSERT_EQ(bands.size(), 1u);
+        EXPECT_EQ(bands[0].rect.center(), QPointF(c.x, 180));
+        EXPECT_EQ(bands[0].anchor, bands[0].rect.center());
+    }
+}
+
 TEST(CableEndMarkers, TextIsCutAtSize8AndBlankTextHasNone) {
     const auto markers = prepare(
         {marker(MarkerType::flag, QStringLiteral("  ")), marker(MarkerType::flag, QStringLiteral("X-1")),

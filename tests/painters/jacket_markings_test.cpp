@@ -163,9 +163,45 @@ TEST(JacketMarkingPresets, ACentreMarkingTooCloseToSideAsIsDroppedWhenNoOffsetFi
     ASSERT_GT(prepared[0].textRect.width(), 476.0 / 3 - 8 - 10 + 1.4);
     EXPECT_EQ(prepared[0].position, Position::nearSideA);
     EXPECT_TRUE(prepared[0].text.endsWith(ellipsis));
-    // Markings of one slot are not tested against each other.
+    // Level markings of one slot are kept apart by their rows, not tested
+    // against each other.
     const auto sameSlot = prepareMarkings({preset(longText, Position::center), preset(longText, Position::center)});
     EXPECT_EQ(sameSlot.size(), 2u);
+}
+
+TEST(JacketMarkingPresets, ATurnedMarkingKeepsClearOfItsOwnSlotsRows) {
+    // A turned text stands across the slot's rows: where it would cross a
+    // level one of its slot it finds no other height and is left out, in
+    // either order; alone in its slot, or beside a level one of another
+    // slot, it stays.
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<CableJacketMarking>> markings;
+        QStringList texts;
+    };
+    const std::vector<Case> cases{
+        {"level first", {preset(QStringLiteral("LEVEL PRINT"), Position::center),
+                         preset(QStringLiteral("TURNED"), Position::center, Orientation::clockwise90)},
+         {"LEVEL PRINT"}},
+        {"turned first", {preset(QStringLiteral("TURNED"), Position::center, Orientation::counterClockwise90),
+                          preset(QStringLiteral("LEVEL PRINT"), Position::center)},
+         {"TURNED"}},
+        {"two slots", {preset(QStringLiteral("LEVEL PRINT"), Position::nearSideA),
+                       preset(QStringLiteral("TURNED"), Position::center, Orientation::clockwise90)},
+         {"LEVEL PRINT", "TURNED"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto prepared = prepareMarkings(c.markings);
+        QStringList texts;
+        for (const auto& m : prepared) texts << m.text;
+        EXPECT_EQ(texts, c.texts);
+        for (std::size_t i = 0; i < prepared.size(); ++i) {
+            for (std::size_t j = i + 1; j < prepared.size(); ++j) {
+                EXPECT_FALSE(prepared[i].visualBounds().intersects(prepared[j].visualBounds()));
+            }
+        }
+    }
 }
 
 TEST(JacketMarkingPositioned, ExactMarkingsAreEllipsizedByOrientation) {

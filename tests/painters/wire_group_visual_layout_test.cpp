@@ -353,5 +353,44 @@ TEST(WireGroupVisualLayout, ANameOnTheStackMovesOffAConnectorReachingUpToIt) {
     EXPECT_DOUBLE_EQ(moved[0].nameLabelRectB.top(), name.top());
 }
 
+TEST(WireGroupVisualLayout, ANameOnTheStackRisesAboveAConnectorNoMoveTowardsTheBodyClears) {
+    const auto wires = makeWires(2);
+    const auto group = makeGroup({.mode = WireGroupConstructionMode::none,
+                                  .name = QStringLiteral("Encoder feedback channel"),
+                                  .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
+    const auto free = layoutsOf({group}, wires);
+    ASSERT_EQ(free.size(), 1u);
+    const QRectF name = free[0].nameLabelRectA;
+    // A housing as wide as every move of the name, reaching up into it by
+    // `reach`: a name rises by as little as clears the housing's outline
+    // with its stroke; one reaching up too far leaves the name in its
+    // place.
+    struct Case {
+        double reach;
+        bool rises;
+    };
+    for (const Case c : {Case{3, true}, Case{0, true}, Case{name.height() + 70, false}}) {
+        SCOPED_TRACE(c.reach);
+        QPainterPath housing;
+        const double top = name.bottom() - c.reach;
+        housing.addRect(QRectF(QPointF(jacketLeft - 300, top), QPointF(jacketLeft + 200, 900)));
+        const std::vector<QPainterPath> obstacles{housing};
+        const auto moved = wireGroupVisualLayouts(shieldLineY, DrawingTextCatalog::none(), {group},
+                                                  LengthDisplaySystem::metric, WireLabelMode::numbers,
+                                                  layoutLanes(2), jacketLeft, jacketRight, wires, obstacles);
+        ASSERT_EQ(moved.size(), 1u);
+        const QRectF risen = moved[0].nameLabelRectA;
+        EXPECT_EQ(risen.height(), name.height());
+        EXPECT_EQ(risen.center().x(), name.center().x());
+        if (c.rises) {
+            EXPECT_LE(risen.bottom(), top - 1);
+            EXPECT_GE(risen.bottom(), top - 1 - 4);
+        } else {
+            EXPECT_EQ(risen, name);
+        }
+        EXPECT_EQ(moved[0].nameLabelRectB.top(), risen.top());
+    }
+}
+
 }  // namespace
 }  // namespace veltrion
