@@ -2776,6 +2776,32 @@ private:
     std::vector<std::optional<QRectF>> measured_;
 };
 
+// Where a dimension whose extension lines pass under texts is drawn: as
+// `shown` (its lines but where they pass under the texts), and nowhere
+// under those texts beside its line either. `shown` keeps the dimension's
+// own bounds whole, and a label placed beside a short line stretches them
+// over the extension line of the other end: a text lying there would have
+// that stretch drawn over it.
+QPainterPath shownOffTexts(const QPainterPath& shown, const LinearDimensionLayout& layout,
+                           const TextsOverlapping& textsOver) {
+    QPainterPath texts;
+    texts.setFillRule(Qt::WindingFill);
+    for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
+                                      std::pair{layout.end, layout.endExtensionOrigin}}) {
+        if (!origin) continue;
+        textsOver(inflatedRect(spannedRect(end, *origin), 0.5), [&](const QRectF& text) {
+            if (isFiniteRect(text)) texts.addRect(text);
+        });
+    }
+    if (texts.isEmpty()) return shown;
+    // The line with its ticks and the label stay whole.
+    QPainterPath own;
+    own.setFillRule(Qt::WindingFill);
+    own.addRect(inflatedRect(spannedRect(layout.start, layout.end), linearDimensionTickHalfLength + 0.5));
+    own.addRect(linearDimensionLabelBounds(layout));
+    return shown.subtracted(texts.simplified().subtracted(own.simplified()));
+}
+
 // Draws the wires' dimensions. On a plain recording, a dimension laid out
 // bit for bit as one an earlier paint recorded, started from the same
 // state, records what that one recorded: its operations are copied from
@@ -2808,7 +2834,7 @@ public:
             // is not taken over.
             {
                 const PainterStateScope clipped(canvas);
-                canvas.setClipPath(*shown, Qt::IntersectClip);
+                canvas.setClipPath(shownOffTexts(*shown, layout, textsOver), Qt::IntersectClip);
                 drawLinearDimensionLines(canvas, layout);
             }
             drawLinearDimensionLabel(canvas, layout);
