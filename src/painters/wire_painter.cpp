@@ -2563,10 +2563,10 @@ std::vector<BoardEntry> wireRunBoardEntries(
         }
     }
     for (const PreparedHeatShrinkLabel& label : out.sleeveLabels) {
-        QTransform placed;
-        placed.translate(label.position.x(), label.position.y());
-        placed.rotateRadians(label.angleRadians);
-        board.enter(BoardKind::plate, placed.mapRect(label.localBounds()), SceneLayer::wireParts);
+        // Its glyphs as drawn, which may reach past its line's box: what
+        // is placed later keeps clear of all of them, as the labels placed
+        // after it in the paint do.
+        board.enter(BoardKind::plate, placedHeatShrinkLabelBounds(label), SceneLayer::wireParts);
         if (label.leader) {
             enterSegment(board, label.leader->p1(), label.leader->p2(), 0.5, BoardKind::leader, SceneLayer::wireParts,
                          0);
