@@ -1792,6 +1792,8 @@ WireDimensionGroups homogeneousDimensionGroups(const std::vector<WireDimensionCa
 // what it would hide: every question is answered by the first lane clear of
 // the rest, so a search that meets no end still ends.
 constexpr double surroundingsReach = 200 * dimensionLaneHeight;
+// How far a dimension's line keeps from where a drain's reference runs level.
+constexpr double referenceClearance = 3;
 
 // What the wire paint puts around its wires' dimensions, for each
 // dimension to keep readable and stay readable by, as the drawing order
@@ -1827,7 +1829,10 @@ public:
                 if (scene_->meets(piece.rect, BoardKind::note)) return true;
                 // A leader across its line or a tick would read as one of its
                 // extension lines.
-                if (piece.kind == BoardKind::dimensionLine && scene_->meets(piece.rect, across)) return true;
+                if (piece.kind == BoardKind::dimensionLine &&
+                    (scene_->meets(piece.rect, across) || runsAlongReference(piece.rect))) {
+                    return true;
+                }
             }
             if (scene_->hidesOrIsHidden(pieces, owner)) return true;
         }
@@ -1866,6 +1871,20 @@ public:
     }
 
 private:
+    // Whether a dimension's line or tick at `line` meets a drain's reference
+    // where it runs level (from the drain's label to the fan): lying along
+    // it, the line would read as the reference's own. Where the reference
+    // runs down the fan, the rows cross it by design.
+    bool runsAlongReference(const QRectF& line) const {
+        // Nor does it run just beside it, the two read as one doubled line.
+        const QRectF near = inflatedRect(line, referenceClearance);
+        bool along = false;
+        scene_->forEachNear(near, BoardKind::reference, 0, [&](const QRectF& rect, BoardKind) {
+            along = along || (rect.width() > rect.height() && rectsOverlap(rect, near));
+        });
+        return along;
+    }
+
     const PlacementBoard* scene_;
     PlacementBoard board_;
     // The free ends' labels and hardware, each with its wire's index.
