@@ -325,7 +325,11 @@ void drawCableEndMarkerLeader(QPainter& canvas, const PreparedCableEndMarker& ma
 
 void drawLinePassingUnder(QPainter& canvas, QPointF from, QPointF to, std::span<const QRectF> texts) {
     const QRectF reach = inflatedRect(spannedRect(from, to), 1);
+    // Texts that overlap, or one listed twice (under the leaders of two
+    // identifications), hide the line where they meet too: filled by
+    // winding, not cancelled out in pairs.
     QPainterPath hidden;
+    hidden.setFillRule(Qt::WindingFill);
     for (const QRectF& text : texts) {
         if (!isFiniteRect(text) || !rectsOverlap(reach, text)) continue;
         if (!segmentMeetsRect(from, to, inflatedRect(text, 1))) continue;

@@ -1792,6 +1792,8 @@ WireDimensionGroups homogeneousDimensionGroups(const std::vector<WireDimensionCa
 // what it would hide: every question is answered by the first lane clear of
 // the rest, so a search that meets no end still ends.
 constexpr double surroundingsReach = 200 * dimensionLaneHeight;
+// How far a dimension's line keeps from where a drain's reference runs level.
+constexpr double referenceClearance = 3;
 
 // What the wire paint puts around its wires' dimensions, for each
 // dimension to keep readable and stay readable by, as the drawing order
@@ -1827,7 +1829,10 @@ public:
                 if (scene_->meets(piece.rect, BoardKind::note)) return true;
                 // A leader across its line or a tick would read as one of its
                 // extension lines.
-                if (piece.kind == BoardKind::dimensionLine && scene_->meets(piece.rect, across)) return true;
+                if (piece.kind == BoardKind::dimensionLine &&
+                    (scene_->meets(piece.rect, across) || runsAlongReference(piece.rect))) {
+                    return true;
+                }
             }
             if (scene_->hidesOrIsHidden(pieces, owner)) return true;
         }
@@ -1866,6 +1871,20 @@ public:
     }
 
 private:
+    // Whether a dimension's line or tick at `line` meets a drain's reference
+    // where it runs level (from the drain's label to the fan): lying along
+    // it, the line would read as the reference's own. Where the reference
+    // runs down the fan, the rows cross it by design.
+    bool runsAlongReference(const QRectF& line) const {
+        // Nor does it run just beside it, the two read as one doubled line.
+        const QRectF near = inflatedRect(line, referenceClearance);
+        bool along = false;
+        scene_->forEachNear(near, BoardKind::reference, 0, [&](const QRectF& rect, BoardKind) {
+            along = along || (rect.width() > rect.height() && rectsOverlap(rect, near));
+        });
+        return along;
+    }
+
     const PlacementBoard* scene_;
     PlacementBoard board_;
     // The free ends' labels and hardware, each with its wire's index.
@@ -2563,10 +2582,10 @@ std::vector<BoardEntry> wireRunBoardEntries(
         }
     }
     for (const PreparedHeatShrinkLabel& label : out.sleeveLabels) {
-        QTransform placed;
-        placed.translate(label.position.x(), label.position.y());
-        placed.rotateRadians(label.angleRadians);
-        board.enter(BoardKind::plate, placed.mapRect(label.localBounds()), SceneLayer::wireParts);
+        // Its glyphs as drawn, which may reach past its line's box: what
+        // is placed later keeps clear of all of them, as the labels placed
+        // after it in the paint do.
+        board.enter(BoardKind::plate, placedHeatShrinkLabelBounds(label), SceneLayer::wireParts);
         if (label.leader) {
             enterSegment(board, label.leader->p1(), label.leader->p2(), 0.5, BoardKind::leader, SceneLayer::wireParts,
                          0);
@@ -2776,6 +2795,32 @@ private:
     std::vector<std::optional<QRectF>> measured_;
 };
 
+// Where a dimension whose extension lines pass under texts is drawn: as
+// `shown` (its lines but where they pass under the texts), and nowhere
+// under those texts beside its line either. `shown` keeps the dimension's
+// own bounds whole, and a label placed beside a short line stretches them
+// over the extension line of the other end: a text lying there would have
+// that stretch drawn over it.
+QPainterPath shownOffTexts(const QPainterPath& shown, const LinearDimensionLayout& layout,
+                           const TextsOverlapping& textsOver) {
+    QPainterPath texts;
+    texts.setFillRule(Qt::WindingFill);
+    for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
+                                      std::pair{layout.end, layout.endExtensionOrigin}}) {
+        if (!origin) continue;
+        textsOver(inflatedRect(spannedRect(end, *origin), 0.5), [&](const QRectF& text) {
+            if (isFiniteRect(text)) texts.addRect(text);
+        });
+    }
+    if (texts.isEmpty()) return shown;
+    // The line with its ticks and the label stay whole.
+    QPainterPath own;
+    own.setFillRule(Qt::WindingFill);
+    own.addRect(inflatedRect(spannedRect(layout.start, layout.end), linearDimensionTickHalfLength + 0.5));
+    own.addRect(linearDimensionLabelBounds(layout));
+    return shown.subtracted(texts.simplified().subtracted(own.simplified()));
+}
+
 // Draws the wires' dimensions. On a plain recording, a dimension laid out
 // bit for bit as one an earlier paint recorded, started from the same
 // state, records what that one recorded: its operations are copied from
@@ -2808,7 +2853,7 @@ public:
             // is not taken over.
             {
                 const PainterStateScope clipped(canvas);
-                canvas.setClipPath(*shown, Qt::IntersectClip);
+                canvas.setClipPath(shownOffTexts(*shown, layout, textsOver), Qt::IntersectClip);
                 drawLinearDimensionLines(canvas, layout);
             }
             drawLinearDimensionLabel(canvas, layout);
