@@ -309,7 +309,7 @@ TEST(RandomProjectSheetsTest, CableSleevesStackedAtAnEndKeepEveryLabelReadable) 
 // drain references beside breakouts). Each is checked to still be so,
 // so that a mend shows here and the seed joins the check below.
 constexpr std::uint32_t seedsNotYetClean[] = {
-    38,  71,  99,  113, 133, 146, 179, 216, 225, 226, 245, 254, 257, 272,
+    38, 71, 99, 113, 133, 146, 179, 216, 245, 254, 257, 272,
 };
 
 bool notYetClean(std::uint32_t seed) {
