@@ -225,15 +225,26 @@ void ProjectDrawingPainter::prepareSharedConnectorComposition(Composition& compo
     // (an attached end's length label moves with where its wire stops).
     const PlacementBoard board = layerBoard(composition, placedHere);
     const std::shared_ptr<const PlacementBoard> cableBoard = cablePainter_ ? cablePainter_->sceneBoard() : nullptr;
+    const BoardKinds keptClearOfHere = board_kinds::texts | BoardKind::connector;
     for (const RoutedEnd& end : routed) {
         // Clear of every text on the sheet and of the housings of the
-        // other connectors placed here.
+        // other connectors placed here. The search asks many pieces of
+        // many routes within the ends' span widened by its reach (and what
+        // a curve bulges beyond): what lies there is fetched once.
+        const ConnectorRouteSearch search{.halfWidth = end.wire->wire.strokeWidth / 2 + 1};
+        const double margin = 2 * search.reach + search.halfWidth;
+        const QRectF region = QRectF(end.ends.from, end.ends.to).normalized().adjusted(-margin, -margin, margin, margin);
+        std::vector<QRectF> near;
+        const auto keep = [&near](const QRectF& rect, BoardKind) { near.push_back(rect); };
+        board.forEachNear(region, keptClearOfHere, 0, keep, end.connector);
+        if (cableBoard) cableBoard->forEachNear(region, board_kinds::texts, 0, keep);
         const auto refuses = [&](const QRectF& piece) {
-            return board.meets(piece, board_kinds::texts | BoardKind::connector, 0, end.connector) ||
-                   (cableBoard && cableBoard->meets(piece, board_kinds::texts));
+            if (!region.contains(piece))
+                return board.meets(piece, keptClearOfHere, 0, end.connector) ||
+                       (cableBoard && cableBoard->meets(piece, board_kinds::texts));
+            return std::any_of(near.begin(), near.end(), [&](const QRectF& rect) { return rect.intersects(piece); });
         };
-        QPainterPath path = clearConnectorRoute(
-            end.ends, refuses, ConnectorRouteSearch{.halfWidth = end.wire->wire.strokeWidth / 2 + 1});
+        QPainterPath path = clearConnectorRoute(end.ends, refuses, search);
         composition.routes.push_back({end.endpoint, std::move(path)});
     }
 }
