@@ -86,10 +86,13 @@ QPainterPath clearConnectorRoute(const ConnectorRouteEnds& ends, const std::func
         if (refuses(QRectF(end, end).adjusted(-h, -h, h, h))) return plain;
 
     // The waypoints between the ends' heights, from a little beyond the
-    // left end to a little beyond the right; then, where none of those
-    // gives a clear route, those a little above and below them (a level
-    // route bends over or under what lies on it). Each nearest the plain
-    // route's middle first (the grid's order among equals).
+    // left end to a little beyond the right; where the ends are level and
+    // leave no room between them, those a little above and below them (a
+    // level route bends over or under what lies on it). A route that rises
+    // into the cable bends between its ends only: what it runs over in the
+    // cable is laid out again clear of where it runs, and a route swung
+    // far above or below would leave that layout little room. Each nearest
+    // the plain route's middle first (the grid's order among equals).
     const QPointF middle = plain.pointAtPercent(0.5);
     const double left = std::min(ends.from.x(), ends.to.x()) - search.reach;
     const double right = std::max(ends.from.x(), ends.to.x()) + search.reach;
@@ -124,6 +127,7 @@ QPainterPath clearConnectorRoute(const ConnectorRouteEnds& ends, const std::func
     std::vector<int> between;
     for (int row = 1; row < rows; ++row) between.push_back(row);
     if (std::optional<QPainterPath> route = clearThrough(between)) return *route;
+    if (!between.empty()) return plain;
     std::vector<int> outside;
     for (int k = 1; k <= beyond; ++k) {
         outside.push_back(-k);

@@ -36,15 +36,14 @@ bool connectorRouteMeets(const QPainterPath& route, double halfWidth,
 // The route that meets nothing `refuses` refuses: the plain route where it
 // is clear, else the clear route bent through the waypoint nearest the
 // plain route's middle (waypoints on a grid of `step` between the ends'
-// heights, the span widened by `reach` to the left and right), else
-// through the nearest of those up to `reach` above and below, else, as
-// the last resort, the plain route.
+// heights, the span widened by `reach` to the left and right; for ends
+// too level to leave a row between them, through those up to `reach`
+// above and below), else, as the last resort, the plain route.
 struct ConnectorRouteSearch {
     double halfWidth = 2;
     double step = 16;
     double reach = 96;
-    // Waypoints tried at most between the ends' heights, and as many
-    // beyond them; nearest first.
+    // Waypoints tried at most, nearest first.
     int mostWaypoints = 800;
 };
 QPainterPath clearConnectorRoute(const ConnectorRouteEnds& ends, const std::function<bool(const QRectF&)>& refuses,
