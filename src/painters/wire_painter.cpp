@@ -2161,10 +2161,13 @@ public:
     LinearDimensionLayout reachingWire(const LinearDimensionLayout& natural, const LinearDimensionLayout& placed,
                                        const WireReach& wire, const std::vector<QRectF>& occupied,
                                        const SharedDimensionObstacles& shared) const {
-        const bool beyondReach = std::abs(placed.lineY() - wire.endY) > stackReach;
+        // Where the wire is drawn at the dimension's end: a wire led into a
+        // connector's cavity leaves its lane before its end, and a reader
+        // follows the dimension to where it is, not to its lane.
+        const double wireY = wireYAt(wire.path, natural.end.x(), wire.endY);
+        const bool beyondReach = std::abs(placed.lineY() - wireY) > stackReach;
         if (!(std::abs(placed.lineY() - natural.lineY()) > wireRowReach) && !beyondReach) return placed;
         if (natural.startExtensionOrigin || natural.endExtensionOrigin) return placed;
-        const double wireY = wire.endY;
         // A sleeve over the cable's end hides where the wire leaves it: the
         // extension line ends on the sleeve's edge facing the dimension.
         const double x = natural.start.x();
