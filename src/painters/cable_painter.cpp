@@ -1473,15 +1473,8 @@ std::shared_ptr<const KeptGroupGeometry> groupGeometryTakenOverOrPrepared(
 
 QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout,
                                           SceneRecording* recording) const {
-    auto board = std::make_shared<PlacementBoard>();
-    const QRectF bounds = composeScene(canvas, layout, recording, *board);
-    if (recording) recording->scene.board = std::move(board);
-    return bounds;
-}
-
-std::shared_ptr<const PlacementBoard> CablePainter::sceneBoard() const {
-    const SceneOutcome& outcome = sceneOutcome();
-    return outcome.scene ? outcome.scene->board : nullptr;
+    PlacementBoard board;
+    return composeScene(canvas, layout, recording, board);
 }
 
 PlacementBoard CablePainter::laidOutBoard() const {

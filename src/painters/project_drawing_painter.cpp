@@ -1,8 +1,6 @@
 #include "painters/project_drawing_painter.h"
 
-#include "painters/board_entries.h"
 #include "painters/deferred_release.h"
-#include "painters/single_wire_routes.h"
 #include "rendering/raster_device.h"
 #include "painters/part_geometry.h"
 #include "painters/production_viewport_transform.h"
@@ -153,16 +151,6 @@ void ProjectDrawingPainter::prepareSharedConnectorComposition(Composition& compo
         const PlacedSingleWire* wire;
         ConductorEndpointReference endpoint;
     };
-    // The ends a route leaves, in the order their routes are drawn.
-    struct RoutedEnd {
-        ConductorEndpointReference endpoint;
-        const PlacedSingleWire* wire;
-        ConnectorRouteEnds ends;
-        BoardOwner connector;
-    };
-    std::vector<RoutedEnd> routed;
-    // The connectors placed here rather than at the cable's ends.
-    const std::size_t placedHere = composition.connectorVisuals.size();
     for (const Connector& connector : connectors_) {
         std::vector<Entry> entries;
         for (const ConnectorCavity& cavity : connector.cavities())
@@ -207,7 +195,7 @@ void ProjectDrawingPainter::prepareSharedConnectorComposition(Composition& compo
 
         const PreparedConnector& housing =
             composition.connectorVisuals[visualByConnector.value(connector.id())].assembly->housing;
-        const double arrival = housing.direction.x() >= 0 ? -1 : 1;
+        const double f = housing.direction.x() >= 0 ? -1 : 1;
         for (const Entry& entry : entries) {
             const QPointF* cavityAnchor = housing.cavityAnchorsById.find(entry.cavity->id());
             if (!cavityAnchor) continue;
@@ -215,58 +203,15 @@ void ProjectDrawingPainter::prepareSharedConnectorComposition(Composition& compo
             const QPointF d(entry.endpoint.side == CableSide::a ? s.x() + kAttachedEndInset
                                                                 : s.x() - kAttachedEndInset,
                             s.y());
+            const QPointF t = *cavityAnchor;
+            const double e = std::max(std::abs(t.x() - d.x()) * 0.45, 24.0);
+            QPainterPath path(d);
+            path.cubicTo(QPointF(t.x() >= d.x() ? d.x() + e : d.x() - e, d.y()),
+                         QPointF(t.x() + f * std::min(e, 36.0), t.y()), t);
             composition.routeKeys.insert(endpointKey(entry.endpoint));
-            routed.push_back({entry.endpoint, entry.wire, {.from = d, .to = *cavityAnchor, .arrival = arrival},
-                              boardOwnerOf(u"connector", connector.id())});
+            composition.routes.push_back({entry.endpoint, std::move(path)});
         }
     }
-
-    // The routes once every connector is placed and every routed end known
-    // (an attached end's length label moves with where its wire stops).
-    const PlacementBoard board = layerBoard(composition, placedHere);
-    const std::shared_ptr<const PlacementBoard> cableBoard = cablePainter_ ? cablePainter_->sceneBoard() : nullptr;
-    const BoardKinds keptClearOfHere = board_kinds::texts | BoardKind::connector;
-    for (const RoutedEnd& end : routed) {
-        // Clear of every text on the sheet and of the housings of the
-        // other connectors placed here. The search asks many pieces of
-        // many routes within the ends' span widened by its reach (and what
-        // a curve bulges beyond): what lies there is fetched once.
-        const ConnectorRouteSearch search{.halfWidth = end.wire->wire.strokeWidth / 2 + 1};
-        const double margin = 2 * search.reach + search.halfWidth;
-        const QRectF region = QRectF(end.ends.from, end.ends.to).normalized().adjusted(-margin, -margin, margin, margin);
-        std::vector<QRectF> near;
-        const auto keep = [&near](const QRectF& rect, BoardKind) { near.push_back(rect); };
-        board.forEachNear(region, keptClearOfHere, 0, keep, end.connector);
-        if (cableBoard) cableBoard->forEachNear(region, board_kinds::texts, 0, keep);
-        const auto refuses = [&](const QRectF& piece) {
-            if (!region.contains(piece))
-                return board.meets(piece, keptClearOfHere, 0, end.connector) ||
-                       (cableBoard && cableBoard->meets(piece, board_kinds::texts));
-            return std::any_of(near.begin(), near.end(), [&](const QRectF& rect) { return rect.intersects(piece); });
-        };
-        QPainterPath path = clearConnectorRoute(end.ends, refuses, search);
-        composition.routes.push_back({end.endpoint, std::move(path)});
-    }
-}
-
-PlacementBoard ProjectDrawingPainter::layerBoard(const Composition& composition, std::size_t placedHere) const {
-    PlacementBoard board;
-    for (const auto& placed : composition.placed) {
-        const QString& id = placed->wire.id;
-        const bool attachedA =
-            composition.routeKeys.contains(endpointKey(ConductorEndpointReference::singleWire(id, CableSide::a)));
-        const bool attachedB =
-            composition.routeKeys.contains(endpointKey(ConductorEndpointReference::singleWire(id, CableSide::b)));
-        for (const QRectF& rect : singleWireTextRects(placed->wire, attachedA, attachedB))
-            board.enter(BoardKind::text, rect.translated(placed->offset), SceneLayer::over,
-                        boardOwnerOf(u"single wire", id));
-    }
-    for (std::size_t i = placedHere; i < composition.connectorVisuals.size(); ++i) {
-        const PreparedConnectorAssembly& assembly = *composition.connectorVisuals[i].assembly;
-        enterRects(board, connectorAssemblyOutlineRects(assembly), BoardKind::connector, SceneLayer::over,
-                   boardOwnerOf(u"connector", assembly.housing.connectorId));
-    }
-    return board;
 }
 
 std::set<QString> ProjectDrawingPainter::connectedSingleWireEndpoints() const { return composition().routeKeys; }

@@ -53,9 +53,7 @@ QString endpointKey(const ConductorEndpointReference& endpoint);
 
 // The layer that adds the project's single wires to the cable drawing:
 // centred one below the other under the cable, with every connector they
-// end in and a curved route from each connected end to its cavity, bent
-// round the texts of the sheet (the cable's, the wires') where it would
-// run over one (see single_wire_routes.h). The
+// end in and a curved route from each connected end to its cavity. The
 // cable-end connectors are drawn here (once) when the cable layer leaves
 // them out. Immutable once built.
 class ProjectDrawingPainter final : public ProductionDrawingPainter {
@@ -172,10 +170,6 @@ private:
                                     const std::shared_ptr<const LayerOperations>& recording, bool keepEveryView);
     void place(Composition& composition) const;
     void prepareSharedConnectorComposition(Composition& composition) const;
-    // What the layer draws that its routes keep clear of: the texts of the
-    // placed wires and the connectors placed here (from the connector
-    // visual `placedHere` on).
-    PlacementBoard layerBoard(const Composition& composition, std::size_t placedHere) const;
 
     std::shared_ptr<const CablePainter> cablePainter_;
     std::vector<Connector> connectors_;

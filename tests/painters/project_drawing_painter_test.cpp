@@ -1,7 +1,5 @@
 #include "painters/project_drawing_painter.h"
 
-#include "painters/single_wire_routes.h"
-
 #include "models/connector_type.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/recording_paint_device.h"
@@ -111,36 +109,6 @@ TEST(ProjectDrawingPainterTest, MixedSidesTakeTheFirstCavitysSideAndUnknownWires
     EXPECT_EQ(layer.connectorVisuals()[0].assembly->housing.connectorId, QStringLiteral("X1"));
     EXPECT_EQ(layer.connectorVisuals()[0].assembly->housing.side, CableSide::b);
     EXPECT_EQ(layer.sharedConnectorRoutes().size(), 2u);
-}
-
-// A route keeps clear of the texts the wires draw: a label lying where the
-// route would run bends it round the label; the other routes stay as they
-// were.
-TEST(ProjectDrawingPainterTest, RoutesKeepClearOfTheWiresTexts) {
-    const std::vector<Connector> connectors{
-        seatedConnector("X1", {{"k1", endOf("w1", CableSide::a)}, {"k2", endOf("w3", CableSide::a)}})};
-    const ProjectDrawingPainter plain(nullptr, connectors, {projectWire("w1"), projectWire("w2"), projectWire("w3")});
-    ASSERT_EQ(plain.sharedConnectorRoutes().size(), 2u);
-    const QPainterPath firstRoute = plain.sharedConnectorRoutes()[0].path;
-
-    // The middle wire's label, right on the first route's middle.
-    PreparedSingleWire labelled = projectWire("w2");
-    labelled.customLabel = QStringLiteral("Bridge 2");
-    labelled.labelCenter = firstRoute.pointAtPercent(0.5) - plain.placedSingleWires()[1]->offset;
-    const ProjectDrawingPainter layer(nullptr, connectors, {projectWire("w1"), labelled, projectWire("w3")});
-    const std::vector<QRectF> texts = singleWireTextRects(labelled, false, false);
-    ASSERT_EQ(texts.size(), 1u);
-    const QRectF label = texts.front().translated(layer.placedSingleWires()[1]->offset);
-    const auto onLabel = [&](const QRectF& piece) { return piece.intersects(label); };
-    ASSERT_TRUE(connectorRouteMeets(firstRoute, 2, onLabel));
-
-    ASSERT_EQ(layer.sharedConnectorRoutes().size(), 2u);
-    const QPainterPath route = layer.sharedConnectorRoutes()[0].path;
-    EXPECT_FALSE(connectorRouteMeets(route, 2, onLabel));
-    EXPECT_EQ(route.pointAtPercent(0), firstRoute.pointAtPercent(0));
-    EXPECT_EQ(route.pointAtPercent(1), firstRoute.pointAtPercent(1));
-    EXPECT_TRUE(layer.productionVisualBounds().contains(route.boundingRect()));
-    EXPECT_EQ(layer.sharedConnectorRoutes()[1].path, plain.sharedConnectorRoutes()[1].path);
 }
 
 TEST(ProjectDrawingPainterTest, PaintsWiresRoutesThenConnectorsAndRepaintsOnChange) {
