@@ -37,22 +37,38 @@ void addCrossings(const QPainterPath& path, double x, std::vector<double>& ys) {
             at = element;
             continue;
         }
-        QPainterPath piece(at);
+        // A piece is made and flattened only where its control points
+        // reach `x`: most of a long path lies clear of it.
         if (element.isLineTo()) {
-            piece.lineTo(element);
+            const QPointF to = element;
+            if (std::min(at.x(), to.x()) <= x && x <= std::max(at.x(), to.x())) {
+                QPainterPath piece(at);
+                piece.lineTo(to);
+                crossings(piece.toSubpathPolygons().front());
+            }
+            at = to;
         } else if (element.isCurveTo() && i + 2 < path.elementCount()) {
-            piece.cubicTo(element, path.elementAt(i + 1), path.elementAt(i + 2));
+            const QPointF c1 = element;
+            const QPointF c2 = path.elementAt(i + 1);
+            const QPointF to = path.elementAt(i + 2);
             i += 2;
-        } else {
-            continue;
+            if (std::min({at.x(), c1.x(), c2.x(), to.x()}) <= x && x <= std::max({at.x(), c1.x(), c2.x(), to.x()})) {
+                QPainterPath piece(at);
+                piece.cubicTo(c1, c2, to);
+                crossings(piece.toSubpathPolygons().front());
+            }
+            at = to;
         }
-        at = piece.currentPosition();
-        const QRectF pieceReach = piece.controlPointRect();
-        if (pieceReach.left() <= x && x <= pieceReach.right()) crossings(piece.toSubpathPolygons().front());
     }
 }
 
 }  // namespace
+
+std::vector<double> pathCrossings(const QPainterPath& path, double x) {
+    std::vector<double> ys;
+    addCrossings(path, x, ys);
+    return ys;
+}
 
 std::vector<double> drawnWiresCrossing(const WirePathMap& paths, std::span<const PreparedGroupHeatShrink> sleeves,
                                        CableSide side, double x) {

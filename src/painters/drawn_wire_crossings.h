@@ -16,6 +16,11 @@ namespace veltrion {
 // measured to where the wires show ends on one of these, never on a piece
 // of a path a sleeve replaced. Only the pieces of a path whose control
 // points reach `x` are flattened, not whole paths.
+// The ys at which `path` crosses the vertical line at `x` (a piece lying
+// along the line gives both its ends), as the whole path flattened would
+// give them, flattening only the pieces whose control points reach `x`.
+std::vector<double> pathCrossings(const QPainterPath& path, double x);
+
 std::vector<double> drawnWiresCrossing(const WirePathMap& paths, std::span<const PreparedGroupHeatShrink> sleeves,
                                        CableSide side, double x);
 

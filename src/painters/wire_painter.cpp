@@ -1,5 +1,7 @@
 #include "painters/wire_painter.h"
 
+#include "painters/drawn_wire_crossings.h"
+
 #include "painters/board_entries.h"
 
 #include "rendering/drawing_part.h"
@@ -1899,16 +1901,11 @@ private:
 // its lane before the wire's end).
 double wireYAt(const QPainterPath* path, double x, double laneY) {
     if (path == nullptr) return laneY;
+    // Asked for every wire dimension placed: only the pieces of the path
+    // that reach `x` are flattened (a lead-in seated in reverse is long).
     std::optional<double> nearest;
-    for (const QPolygonF& polygon : path->toSubpathPolygons()) {
-        for (qsizetype k = 1; k < polygon.size(); ++k) {
-            const QPointF a = polygon[k - 1];
-            const QPointF b = polygon[k];
-            if (!(std::min(a.x(), b.x()) <= x && x <= std::max(a.x(), b.x()))) continue;
-            const double y = a.x() == b.x() ? (std::abs(a.y() - laneY) < std::abs(b.y() - laneY) ? a.y() : b.y())
-                                            : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
-            if (std::isfinite(y) && (!nearest || std::abs(y - laneY) < std::abs(*nearest - laneY))) nearest = y;
-        }
+    for (const double y : pathCrossings(*path, x)) {
+        if (std::isfinite(y) && (!nearest || std::abs(y - laneY) < std::abs(*nearest - laneY))) nearest = y;
     }
     return nearest.value_or(laneY);
 }
@@ -2806,13 +2803,17 @@ private:
 // that stretch drawn over it.
 QPainterPath shownOffTexts(const QPainterPath& shown, const LinearDimensionLayout& layout,
                            const TextsOverlapping& textsOver) {
+    // Only the texts over the dimension's own bounds: `shown` leaves out
+    // the others already, and cutting each out again (a lead-in seated in
+    // reverse passes under dozens) made every edit's paint far slower.
+    const QRectF ownBounds = inflatedRect(linearDimensionContentBounds(layout), 2);
     QPainterPath texts;
     texts.setFillRule(Qt::WindingFill);
     for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
                                       std::pair{layout.end, layout.endExtensionOrigin}}) {
         if (!origin) continue;
         textsOver(inflatedRect(spannedRect(end, *origin), 0.5), [&](const QRectF& text) {
-            if (isFiniteRect(text)) texts.addRect(text);
+            if (isFiniteRect(text) && text.intersects(ownBounds)) texts.addRect(text);
         });
     }
     if (texts.isEmpty()) return shown;
