@@ -1200,8 +1200,7 @@ namespace {
 std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainterValues& v, QSizeF size,
                                                               const std::vector<double>& laneYs,
                                                               const QRectF& jacketRect,
-                                                              const std::vector<PreparedConnectorAssembly>& assemblies,
-                                                              std::span<const QRectF> onTheJacket,
+                                                              std::vector<QPainterPath> nameObstacles,
                                                               const KeptGroupGeometry* previous,
                                                               bool layoutsComparable) {
     std::optional<double> shieldLaneY;
@@ -1265,7 +1264,6 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
     // same lanes below the same shield dimension, clear of the same
     // obstacles: the connector outlines and the print on the jacket.
     // The sleeves' labels, placed with the wires, keep clear of the names.
-    std::vector<QPainterPath> nameObstacles = groupNameObstacles(assemblies, onTheJacket);
     const bool layoutsKept = previous && layoutsComparable &&
                              optionalRealsEqual(previous->shieldLaneY, shieldLaneY) &&
                              sameAssemblyOutlines(previous->nameObstacles, nameObstacles);
@@ -1460,11 +1458,12 @@ std::shared_ptr<const KeptGroupGeometry> groupGeometryTakenOverOrPrepared(
     const CablePainter::KeptWireRun* inherited) {
     const bool sameLanes = inherited && inherited->key.size.width() == size.width() &&
                            inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs);
+    std::vector<QPainterPath> nameObstacles = groupNameObstacles(assemblies, onTheJacket);
     if (sameLanes && inherited->groups && sameValuesForGroupGeometry(inherited->values, v) &&
-        sameAssemblyOutlines(inherited->groups->nameObstacles, groupNameObstacles(assemblies, onTheJacket))) {
+        sameAssemblyOutlines(inherited->groups->nameObstacles, nameObstacles)) {
         return inherited->groups;
     }
-    return prepareGroupGeometry(v, size, laneYs, jacketRect, assemblies, onTheJacket,
+    return prepareGroupGeometry(v, size, laneYs, jacketRect, std::move(nameObstacles),
                                 inherited && inherited->groups ? inherited->groups.get() : nullptr,
                                 sameLanes && sameValuesForGroupLayouts(inherited->values, v));
 }
