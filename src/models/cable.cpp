@@ -1,7 +1,6 @@
 #include "models/cable.h"
 
-#include <QHash>
-#include <QSet>
+#include "models/id_lookup.h"
 
 #include <algorithm>
 
@@ -60,22 +59,19 @@ namespace {
 // Where each wire ID stands in the cable: the first position of every ID,
 // and all positions of the few IDs that the cable holds more than once.
 struct WirePositions {
-    QHash<QString, std::size_t> first;
-    QHash<QString, std::vector<std::size_t>> repeated;
+    IdMap<std::size_t> first;
+    IdMap<std::vector<std::size_t>> repeated;
 };
 
 WirePositions wirePositions(const std::vector<QString>& cableWireIds) {
     WirePositions positions;
-    positions.first.reserve(static_cast<qsizetype>(cableWireIds.size()));
+    positions.first.reserve(cableWireIds.size());
     for (std::size_t position = 0; position < cableWireIds.size(); ++position) {
         const QString& id = cableWireIds[position];
-        const auto found = positions.first.constFind(id);
-        if (found == positions.first.constEnd()) {
-            positions.first.insert(id, position);
-            continue;
-        }
+        const auto [found, inserted] = positions.first.try_emplace(id, position);
+        if (inserted) continue;
         std::vector<std::size_t>& all = positions.repeated[id];
-        if (all.empty()) all.push_back(*found);
+        if (all.empty()) all.push_back(found->second);
         all.push_back(position);
     }
     return positions;
@@ -105,21 +101,22 @@ NormalizedGroup normalizeGroup(const std::vector<QString>& cableWireIds, const W
     // are looked through, those of a large group hashed.
     constexpr std::size_t fewMembers = 16;
     const bool few = group.wireIds.size() <= fewMembers;
-    QSet<QString> seen;
+    IdSet seen;
     bool everyMemberHasOnePosition = true;
     for (auto member = group.wireIds.begin(); member != group.wireIds.end(); ++member) {
         // A member the cable lacks is passed over, claimed or seen or not.
-        const auto found = positionsById.first.constFind(*member);
-        if (found == positionsById.first.constEnd() || claimed[*found]) continue;
-        if (few ? std::find(group.wireIds.begin(), member, *member) != member : seen.contains(*member)) continue;
-        if (!few) seen.insert(*member);
-        const auto repeated = positionsById.repeated.constFind(*member);
-        if (repeated == positionsById.repeated.constEnd()) {
-            positions.push_back(*found);
+        const auto found = positionsById.first.find(*member);
+        if (found == positionsById.first.end() || claimed[found->second]) continue;
+        if (few ? std::find(group.wireIds.begin(), member, *member) != member : !seen.insert(*member).second)
+            continue;
+        const auto repeated =
+            positionsById.repeated.empty() ? positionsById.repeated.end() : positionsById.repeated.find(*member);
+        if (repeated == positionsById.repeated.end()) {
+            positions.push_back(found->second);
             continue;
         }
         everyMemberHasOnePosition = false;
-        positions.insert(positions.end(), repeated->begin(), repeated->end());
+        positions.insert(positions.end(), repeated->second.begin(), repeated->second.end());
     }
     std::sort(positions.begin(), positions.end());
 
@@ -163,12 +160,12 @@ bool Cable::synchronizeWireGroups() {
     // ID: earlier groups claim first.
     std::vector<bool> claimed(wireIds.size(), false);
     const auto claim = [&](const QString& member) {
-        if (const auto found = positionsById.first.constFind(member); found != positionsById.first.constEnd())
-            claimed[*found] = true;
+        if (const auto found = positionsById.first.find(member); found != positionsById.first.end())
+            claimed[found->second] = true;
     };
     const auto isClaimed = [&](const QString& id) {
-        const auto found = positionsById.first.constFind(id);
-        return found != positionsById.first.constEnd() && claimed[*found];
+        const auto found = positionsById.first.find(id);
+        return found != positionsById.first.end() && claimed[found->second];
     };
     std::vector<std::shared_ptr<WireGroup>> kept;
     kept.reserve(wireGroups.size());
@@ -189,7 +186,7 @@ bool Cable::synchronizeWireGroups() {
     wireGroups = std::move(kept);
 
     // Every kept group's members are claimed: the grouped wires.
-    QSet<QString> drains;
+    IdSet drains;
     for (const auto& group : wireGroups) {
         const std::optional<QString>& drain = group->drainWireId;
         if (!drain) continue;

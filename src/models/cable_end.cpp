@@ -2,7 +2,6 @@
 
 #include "utils/errors.h"
 
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -147,10 +146,10 @@ bool CableEnd::synchronizeWithWireCount(std::size_t count) {
 }
 
 bool CableEnd::synchronizeHeatShrinks(const std::vector<QString>& wireIds) {
-    return synchronizeHeatShrinksWith(QSet<QString>(wireIds.begin(), wireIds.end()));
+    return synchronizeHeatShrinksWith(IdSet(wireIds.begin(), wireIds.end()));
 }
 
-bool CableEnd::synchronizeHeatShrinksWith(const QSet<QString>& existing) {
+bool CableEnd::synchronizeHeatShrinksWith(const IdSet& existing) {
     // A sleeve whose wires all exist stays as it is; nothing is rewritten
     // while every sleeve fits (the common case, after every wire edit).
     const auto fitsWhole = [&](const HeatShrink& sleeve) {

@@ -4,11 +4,11 @@
 #include "models/conductor_preparation.h"
 #include "models/connector.h"
 #include "models/heat_shrink.h"
+#include "models/id_lookup.h"
 #include "models/shield_termination.h"
 #include "models/wire_termination.h"
 #include "utils/field_update.h"
 
-#include <QSet>
 #include <QString>
 
 #include <cstddef>
@@ -171,7 +171,7 @@ public:
     // whether a sleeve changed or went.
     bool synchronizeHeatShrinks(const std::vector<QString>& wireIds);
     // The same, with the wire IDs looked up in a set the caller keeps.
-    bool synchronizeHeatShrinksWith(const QSet<QString>& wireIds);
+    bool synchronizeHeatShrinksWith(const IdSet& wireIds);
     // Removes every termination for which predicate is false; answers
     // whether one went.
     bool retainShieldTerminations(const std::function<bool(const ShieldTermination&)>& predicate);

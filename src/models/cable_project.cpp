@@ -406,8 +406,8 @@ CableEndsSynchronization CableProject::synchronizeCableEnds() {
     changed.wireEnds = primary->sideB()->synchronizeWithWireCount(wires.size()) || changed.wireEnds;
 
     // One lookup of the wire IDs serves every step.
-    QSet<QString> wireIds;
-    wireIds.reserve(static_cast<qsizetype>(wires.size()));
+    IdSet wireIds;
+    wireIds.reserve(wires.size());
     for (const auto& wire : wires) wireIds.insert(wire->id());
     changed.endA = primary->sideA()->synchronizeHeatShrinksWith(wireIds);
     changed.endB = primary->sideB()->synchronizeHeatShrinksWith(wireIds);
@@ -456,7 +456,7 @@ CableEndsSynchronization CableProject::synchronizeCableEnds() {
     return changed;
 }
 
-bool CableProject::passesShieldStructure(const CableRun& primary, const QSet<QString>& wireIds,
+bool CableProject::passesShieldStructure(const CableRun& primary, const IdSet& wireIds,
                                          const ShieldTermination& termination) const {
     const Cable& cable = *primary.cable();
     const ShieldTarget& target = termination.target();

@@ -11,6 +11,7 @@
 #include "models/drawing_note.h"
 #include "models/electrical_splice.h"
 #include "models/engineering_review.h"
+#include "models/id_lookup.h"
 #include "utils/enum_info.h"
 #include "utils/ordered_map.h"
 
@@ -342,7 +343,7 @@ private:
     bool removeAssociationsWhere(
         const std::function<bool(const MaterialRequirementSource&)>& predicate);
     bool isProjectConnectorSource(const MaterialRequirementSource& source) const;
-    bool passesShieldStructure(const CableRun& primary, const QSet<QString>& wireIds,
+    bool passesShieldStructure(const CableRun& primary, const IdSet& wireIds,
                                const ShieldTermination& termination) const;
 
     std::vector<std::shared_ptr<CableRun>> cableRuns_;

@@ -5,8 +5,6 @@
 #include "models/cable_run.h"
 #include "models/wire.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <unordered_set>
 
@@ -16,10 +14,10 @@ namespace {
 
 // The conductor IDs that the connector's cavities hold for this run and side,
 // or nothing when there is no connector.
-std::optional<QSet<QString>> seatedWireIds(const std::optional<Connector>& connector,
-                                           const QString& runId, CableSide side) {
+std::optional<IdSet> seatedWireIds(const std::optional<Connector>& connector, const QString& runId,
+                                   CableSide side) {
     if (!connector) return std::nullopt;
-    QSet<QString> ids;
+    IdSet ids;
     for (const ConnectorCavity& cavity : connector->cavities()) {
         const std::optional<ConductorEndpointReference>& endpoint = cavity.endpoint();
         if (endpoint && endpoint->memberId == runId && endpoint->side == side)
@@ -45,10 +43,10 @@ InsertionOrderedSet<SpliceConnection> CableProject::unknownElectricalSpliceConne
     // The few wire IDs the connections name, and which of them the cable
     // holds: the panels ask after every edit, and a set of all the cable's
     // wires would be made each time.
-    QSet<QString> named;
+    IdSet named;
     for (const ElectricalSplice& splice : electricalSplices)
         for (const SpliceConnection& connection : splice.connections()) named.insert(connection.wireId());
-    QSet<QString> held;
+    IdSet held;
     if (!cableRuns_.empty())
         for (const auto& wire : cableRuns_.front()->cable()->wires)
             if (named.contains(wire->id())) held.insert(wire->id());
