@@ -250,16 +250,12 @@ void CableAnnotations::placeAndDrawCableSleeveLabels(QPainter& canvas) {
         const CablePainterEnd& end = side == CableSide::a ? v_.sideA : v_.sideB;
         std::vector<std::optional<PreparedHeatShrinkLabel>>& labels =
             cableSleeveLabels_[side == CableSide::a ? 0 : 1];
-        const std::size_t first = side == CableSide::a ? 0 : before_.cableSleevesAtA;
-        const std::size_t count =
-            side == CableSide::a ? before_.cableSleevesAtA : before_.cableSleeveRects.size() - before_.cableSleevesAtA;
         // Each keeps off what would hide it or what it would hide, and off
         // the sleeves drawn over its own, on which it would read as theirs;
         // its own sleeve lies under it. A label whose background lets
         // through what lies under it keeps off every other sleeve and every
         // shape drawn before it too (the jacket apart, which it is meant to
         // be read on).
-        const std::vector<QRectF> bands = cableEndMarkerBandPlaces(jacket, end.markers, side);
         labels = laterCableHeatShrinkLabels(
             jacket, end.heatShrinks, side, v_.jacketBodyLength,
             [&](std::size_t index, const PreparedHeatShrinkLabel& label, const QRectF& text, CableSleeveLabelPlace place) {
@@ -282,13 +278,9 @@ void CableAnnotations::placeAndDrawCableSleeveLabels(QPainter& canvas) {
                 }
                 // An end marker's band, placed later, lies over the sleeve at
                 // one of its two places whatever is there.
-                for (const QRectF& band : bands) {
-                    if (rectsOverlap(text, band)) return true;
-                }
+                if (board_.meets(text, BoardKind::markerBand)) return true;
                 if (label.onOpaquePlate()) {
-                    for (std::size_t later = index + 1; later < count; ++later) {
-                        if (rectsOverlap(text, before_.cableSleeveRects[first + later])) return true;
-                    }
+                    if (board_.meetsLaterInOwnLayer(text, BoardKind::sleeve, owner)) return true;
                 } else if (board_.meets(text, board_kinds::drawn - board_kinds::texts - BoardKind::body, 0, owner)) {
                     return true;
                 }
