@@ -132,4 +132,23 @@ std::optional<QRectF> GrownObstaclesSource::firstOverlapping(const QRectF& regio
     return found;
 }
 
+OutlinesSource::OutlinesSource(std::vector<QPainterPath> outlines) : outlines_(std::move(outlines)) {
+    bounds_.reserve(outlines_.size());
+    for (const QPainterPath& outline : outlines_) bounds_.push_back(outline.boundingRect());
+}
+
+void OutlinesSource::forEachNear(const QRectF& region, const std::function<void(const QRectF&)>& visit) const {
+    for (const QRectF& bounds : bounds_) {
+        if (bounds.intersects(region) || rectsTouch(bounds, region)) visit(bounds);
+    }
+}
+
+std::optional<QRectF> OutlinesSource::firstOverlapping(const QRectF& region, double grow) const {
+    const QRectF asked = inflatedRect(region, grow);
+    for (std::size_t i = 0; i < outlines_.size(); ++i) {
+        if (outlines_[i].intersects(asked)) return inflatedRect(bounds_[i], grow);
+    }
+    return std::nullopt;
+}
+
 }  // namespace veltrion

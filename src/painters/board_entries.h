@@ -71,4 +71,19 @@ private:
     double grown_;
 };
 
+// Outlines as drawn, each a filled shape: a region meets one where its
+// rectangle, grown, takes in part of the shape, as QPainterPath::intersects
+// tells.
+class OutlinesSource : public BoardSource {
+public:
+    explicit OutlinesSource(std::vector<QPainterPath> outlines);
+    void forEachNear(const QRectF& region, const std::function<void(const QRectF&)>& visit) const override;
+    std::optional<QRectF> firstOverlapping(const QRectF& region, double grow) const override;
+    const std::vector<QPainterPath>& outlines() const { return outlines_; }
+
+private:
+    std::vector<QPainterPath> outlines_;
+    std::vector<QRectF> bounds_;
+};
+
 }  // namespace veltrion

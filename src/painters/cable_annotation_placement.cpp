@@ -123,18 +123,23 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(
         return rectsOverlap(inflatedRect(label, clearance), rect);
     };
     // The label moved off every connector part, or none when the drawing
-    // refuses the dimension there.
-    const auto clearOfConnectors = [&](const LinearDimensionLayout& dimension,
-                                       bool strict) -> std::optional<LinearDimensionLayout> {
+    // refuses the dimension there. Each part it meets sends it past that
+    // part's side away from the part's middle; or, `pastWholeConnector`,
+    // past the side towards the cable of every part of a connector it
+    // meets (a label over a boot's inner half is sent past the boot, not
+    // onto the backshell).
+    const auto clearOfConnectors = [&](const LinearDimensionLayout& dimension, bool strict,
+                                       bool pastWholeConnector) -> std::optional<LinearDimensionLayout> {
         const QRectF label = linearDimensionLabelBounds(dimension);
         double shift = 0;
         for (int pass = 0; pass < 2; ++pass) {
             for (const PreparedConnectorAssembly& assembly : assemblies) {
                 for (const QRectF& part : assembly.obstacles) {
                     if (!meets(label.translated(shift, 0), part)) continue;
-                    // Away from the connector's middle: towards the cable.
-                    shift = part.center().x() > label.center().x() ? part.left() - clearance - label.right()
-                                                                   : part.right() + clearance - label.left();
+                    const double middle = pastWholeConnector ? assembly.housing.bounds.center().x() : part.center().x();
+                    // Away from the middle: towards the cable.
+                    shift = middle > label.center().x() ? part.left() - clearance - label.right()
+                                                        : part.right() + clearance - label.left();
                 }
             }
         }
@@ -159,20 +164,23 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(
         if (!onConnector) continue;
         const double outwards =
             dimension.startExtensionOrigin && dimension.startExtensionOrigin->y() > dimension.lineY() ? -1 : 1;
-        for (const bool strict : {true, false}) {
-            std::optional<LinearDimensionLayout> found;
-            for (int lane = 0; lane < lanes && !found; ++lane) {
-                LinearDimensionLayout candidate = dimension;
-                const QPointF step(0, outwards * laneSpacing * lane);
-                candidate.start += step;
-                candidate.end += step;
-                found = clearOfConnectors(candidate, strict);
+        // Where no lane takes it moved off each part by itself, it is moved
+        // past the whole connector.
+        std::optional<LinearDimensionLayout> found;
+        for (const bool pastWholeConnector : {false, true}) {
+            for (const bool strict : {true, false}) {
+                for (int lane = 0; lane < lanes && !found; ++lane) {
+                    LinearDimensionLayout candidate = dimension;
+                    const QPointF step(0, outwards * laneSpacing * lane);
+                    candidate.start += step;
+                    candidate.end += step;
+                    found = clearOfConnectors(candidate, strict, pastWholeConnector);
+                }
+                if (found) break;
             }
-            if (found) {
-                dimension = *found;
-                break;
-            }
+            if (found) break;
         }
+        if (found) dimension = *found;
     }
     return dimensions;
 }
@@ -250,16 +258,12 @@ void CableAnnotations::placeAndDrawCableSleeveLabels(QPainter& canvas) {
         const CablePainterEnd& end = side == CableSide::a ? v_.sideA : v_.sideB;
         std::vector<std::optional<PreparedHeatShrinkLabel>>& labels =
             cableSleeveLabels_[side == CableSide::a ? 0 : 1];
-        const std::size_t first = side == CableSide::a ? 0 : before_.cableSleevesAtA;
-        const std::size_t count =
-            side == CableSide::a ? before_.cableSleevesAtA : before_.cableSleeveRects.size() - before_.cableSleevesAtA;
         // Each keeps off what would hide it or what it would hide, and off
         // the sleeves drawn over its own, on which it would read as theirs;
         // its own sleeve lies under it. A label whose background lets
         // through what lies under it keeps off every other sleeve and every
         // shape drawn before it too (the jacket apart, which it is meant to
         // be read on).
-        const std::vector<QRectF> bands = cableEndMarkerBandPlaces(jacket, end.markers, side);
         labels = laterCableHeatShrinkLabels(
             jacket, end.heatShrinks, side, v_.jacketBodyLength,
             [&](std::size_t index, const PreparedHeatShrinkLabel& label, const QRectF& text, CableSleeveLabelPlace place) {
@@ -282,13 +286,9 @@ void CableAnnotations::placeAndDrawCableSleeveLabels(QPainter& canvas) {
                 }
                 // An end marker's band, placed later, lies over the sleeve at
                 // one of its two places whatever is there.
-                for (const QRectF& band : bands) {
-                    if (rectsOverlap(text, band)) return true;
-                }
+                if (board_.meets(text, BoardKind::markerBand)) return true;
                 if (label.onOpaquePlate()) {
-                    for (std::size_t later = index + 1; later < count; ++later) {
-                        if (rectsOverlap(text, before_.cableSleeveRects[first + later])) return true;
-                    }
+                    if (board_.meetsLaterInOwnLayer(text, BoardKind::sleeve, owner)) return true;
                 } else if (board_.meets(text, board_kinds::drawn - board_kinds::texts - BoardKind::body, 0, owner)) {
                     return true;
                 }

@@ -78,34 +78,8 @@ bool sameRects(const std::vector<QRectF>& a, const std::vector<QRectF>& b) {
     });
 }
 
-// The outlines of the connectors' housings, backshells and boots, whoever
-// draws them: a backshell narrows towards the cable, its bounds would not.
-std::vector<QPainterPath> assemblyOutlines(const std::vector<PreparedConnectorAssembly>& assemblies) {
-    std::vector<QPainterPath> outlines;
-    for (const PreparedConnectorAssembly& assembly : assemblies) {
-        QPainterPath housing;
-        housing.addRect(assembly.housing.bounds);
-        outlines.push_back(std::move(housing));
-        if (assembly.backshell) outlines.push_back(assembly.backshell->outline);
-        if (assembly.boot) outlines.push_back(assembly.boot->outline);
-    }
-    return outlines;
-}
-
-// What the groups' names keep clear of: the connectors' outlines and the
-// print on the jacket, which their plates would cover.
-std::vector<QPainterPath> groupNameObstacles(const std::vector<PreparedConnectorAssembly>& assemblies,
-                                             std::span<const QRectF> onTheJacket) {
-    std::vector<QPainterPath> obstacles = assemblyOutlines(assemblies);
-    for (const QRectF& rect : onTheJacket) {
-        QPainterPath place;
-        place.addRect(rect);
-        obstacles.push_back(std::move(place));
-    }
-    return obstacles;
-}
-
-bool sameAssemblyOutlines(const std::vector<QPainterPath>& a, const std::vector<QPainterPath>& b) {
+// The same shapes, element by element.
+bool sameShapes(const std::vector<QPainterPath>& a, const std::vector<QPainterPath>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const QPainterPath& x, const QPainterPath& y) { return sameElements(x, y); });
 }
@@ -662,8 +636,9 @@ struct GroupBasePaths {
 // their labels once a scene has made it (the labels read the layouts
 // alone).
 struct KeptGroupGeometry : CableGroupGeometry {
-    // What the groups' names were placed clear of: the connector outlines
-    // and the print on the jacket.
+    // What the groups' names were placed clear of, as the board held it
+    // when they asked (groupNamesKeepClearOf): the connector outlines and
+    // the print on the jacket.
     std::vector<QPainterPath> nameObstacles;
     // What the twisted paths were prepared from, group by group.
     std::shared_ptr<const TwistedGroupPreparations> twisted;
@@ -1200,6 +1175,7 @@ namespace {
 std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainterValues& v, QSizeF size,
                                                               const std::vector<double>& laneYs,
                                                               const QRectF& jacketRect,
+                                                              const PlacementBoard& board,
                                                               std::vector<QPainterPath> nameObstacles,
                                                               const KeptGroupGeometry* previous,
                                                               bool layoutsComparable) {
@@ -1266,12 +1242,14 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
     // The sleeves' labels, placed with the wires, keep clear of the names.
     const bool layoutsKept = previous && layoutsComparable &&
                              optionalRealsEqual(previous->shieldLaneY, shieldLaneY) &&
-                             sameAssemblyOutlines(previous->nameObstacles, nameObstacles);
+                             sameShapes(previous->nameObstacles, nameObstacles);
     std::vector<WireGroupVisualLayout> groupLayouts =
         layoutsKept ? previous->groupLayouts
                     : wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem,
                                              v.wireLabelMode, laneYs, jacketRect.left(), jacketRect.right(), v.wires,
-                                             nameObstacles);
+                                             [&](const QRectF& grownLabel) {
+                                                 return board.meets(grownLabel, groupNamesKeepClearOf);
+                                             });
     std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
         groupLayouts, replacements->envelopesByGroupIdA, replacements->envelopesByGroupIdB, laneYs);
     placeGroupShieldDimensionsByShields(groupLayouts, groupShields, jacketRect.center().y());
@@ -1454,16 +1432,14 @@ std::vector<LinearDimensionLayout> placedBodyAnnotations(const CableBodyPainter&
 // those groups' twisted paths alone.
 std::shared_ptr<const KeptGroupGeometry> groupGeometryTakenOverOrPrepared(
     const CablePainterValues& v, QSizeF size, const std::vector<double>& laneYs, const QRectF& jacketRect,
-    const std::vector<PreparedConnectorAssembly>& assemblies, std::span<const QRectF> onTheJacket,
-    const CablePainter::KeptWireRun* inherited) {
+    const PlacementBoard& board, std::vector<QPainterPath> nameObstacles, const CablePainter::KeptWireRun* inherited) {
     const bool sameLanes = inherited && inherited->key.size.width() == size.width() &&
                            inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs);
-    std::vector<QPainterPath> nameObstacles = groupNameObstacles(assemblies, onTheJacket);
     if (sameLanes && inherited->groups && sameValuesForGroupGeometry(inherited->values, v) &&
-        sameAssemblyOutlines(inherited->groups->nameObstacles, nameObstacles)) {
+        sameShapes(inherited->groups->nameObstacles, nameObstacles)) {
         return inherited->groups;
     }
-    return prepareGroupGeometry(v, size, laneYs, jacketRect, std::move(nameObstacles),
+    return prepareGroupGeometry(v, size, laneYs, jacketRect, board, std::move(nameObstacles),
                                 inherited && inherited->groups ? inherited->groups.get() : nullptr,
                                 sameLanes && sameValuesForGroupLayouts(inherited->values, v));
 }
@@ -1500,9 +1476,11 @@ QRectF CablePainter::composeScene(QPainter& canvas, const CableDiagramLayout& la
     const KeptWireRun* const inherited = recording ? recording->inherited.get() : nullptr;
     const bool wireShapesKept = inherited && inherited->groups && sameValuesForWires(inherited->values, v, false);
     const bool wireValuesKept = wireShapesKept && inherited->values.wireColors == v.wireColors;
+    // The body and the connectors first: the groups' names ask the board
+    // for them.
+    std::vector<QPainterPath> nameObstacles = enterBodyAndConnectors(board, v, bodyParts, assemblies);
     std::shared_ptr<const KeptGroupGeometry> groups =
-        groupGeometryTakenOverOrPrepared(v, size, laneYs, jacketRect, assemblies, jacketPrintRects(bodyParts),
-                                         inherited);
+        groupGeometryTakenOverOrPrepared(v, size, laneYs, jacketRect, board, std::move(nameObstacles), inherited);
     std::vector<LinearDimensionLayout> groupDimensions = groupShieldDimensions(groups->groupLayouts);
     std::vector<QRectF> groupLabelRects = groupLabelRectsOf(groups->groupLayouts);
     CableSleeveRects cableSleeves = cableSleeveRectsOf(v, jacketRect);

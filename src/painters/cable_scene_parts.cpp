@@ -42,6 +42,7 @@ CableBodyParts prepareCableBodyParts(const CablePainterValues& v, QSizeF size) {
         prepareHarnessCoverings(v.harnessCoverings, jacket, v.jacketBodyLength);
     std::vector<QRectF> coveringObstacles;
     std::vector<QRectF> coveringBands;
+    std::vector<QRectF> markerBandPlaces;
     for (const PreparedHarnessCovering& covering : coverings) {
         coveringObstacles.insert(coveringObstacles.end(), covering.obstacleRects.begin(), covering.obstacleRects.end());
         coveringBands.push_back(covering.bounds);
@@ -51,6 +52,7 @@ CableBodyParts prepareCableBodyParts(const CablePainterValues& v, QSizeF size) {
     for (const auto& [end, side] : {std::pair{&v.sideA, CableSide::a}, std::pair{&v.sideB, CableSide::b}}) {
         const std::vector<QRectF> bands = cableEndMarkerBandPlaces(jacket.outerRect, end->markers, side);
         coveringBands.insert(coveringBands.end(), bands.begin(), bands.end());
+        markerBandPlaces.insert(markerBandPlaces.end(), bands.begin(), bands.end());
         for (const PreparedCableHeatShrink& sleeve :
              prepareCableHeatShrinks(jacket.outerRect, end->heatShrinks, side, v.jacketBodyLength)) {
             coveringBands.push_back(sleeve.bounds);
@@ -68,6 +70,7 @@ CableBodyParts prepareCableBodyParts(const CablePainterValues& v, QSizeF size) {
         .windows = std::move(windows),
         .coverings = std::move(coverings),
         .coveringObstacles = std::move(coveringObstacles),
+        .markerBandPlaces = std::move(markerBandPlaces),
     };
 }
 
@@ -261,16 +264,47 @@ void enterGroup(PlacementBoard& board, const WireGroupVisualLayout& group, const
     }
 }
 
+BoardOwner connectorBoardOwner(const PreparedConnectorAssembly& assembly) {
+    return boardOwnerOf(u"connector", assembly.housing.side == CableSide::a ? u"a" : u"b");
+}
+
 void enterAssembly(PlacementBoard& board, const PreparedConnectorAssembly& assembly, SceneLayer layer) {
-    const BoardOwner owner = boardOwnerOf(u"connector", assembly.housing.side == CableSide::a ? u"a" : u"b");
     // Its texts lie on its body, which is a part of its own.
-    enterRects(board, connectorAssemblyOutlineRects(assembly), BoardKind::connector, layer, owner);
+    enterRects(board, connectorAssemblyOutlineRects(assembly), BoardKind::connector, layer,
+               connectorBoardOwner(assembly));
 }
 
 }  // namespace
 
+std::vector<QPainterPath> enterBodyAndConnectors(PlacementBoard& board, const CablePainterValues& v,
+                                                 const CableBodyParts& body,
+                                                 const std::vector<PreparedConnectorAssembly>& assemblies) {
+    enterBody(board, body);
+    std::vector<QPainterPath> shapes;
+    for (const PreparedConnectorAssembly& assembly : assemblies) {
+        const SceneLayer layer = v.drawConnectors ? SceneLayer::connectors : SceneLayer::over;
+        enterAssembly(board, assembly, layer);
+        // The housing, the backshell and the boot as drawn, whoever draws
+        // them.
+        std::vector<QPainterPath> outlines;
+        QPainterPath housing;
+        housing.addRect(assembly.housing.bounds);
+        outlines.push_back(std::move(housing));
+        if (assembly.backshell) outlines.push_back(assembly.backshell->outline);
+        if (assembly.boot) outlines.push_back(assembly.boot->outline);
+        shapes.insert(shapes.end(), outlines.begin(), outlines.end());
+        board.enterSource(BoardKind::outline, layer, std::make_shared<OutlinesSource>(std::move(outlines)),
+                          connectorBoardOwner(assembly));
+    }
+    for (const QRectF& print : jacketPrintRects(body)) {
+        QPainterPath place;
+        place.addRect(print);
+        shapes.push_back(std::move(place));
+    }
+    return shapes;
+}
+
 void enterPartsBeforeWires(PlacementBoard& board, const CablePainterValues& v, const SceneBeforeWires& before) {
-    enterBody(board, before.body);
     for (std::size_t i = 0; i < before.cableSleeveRects.size(); ++i) {
         const bool atA = i < before.cableSleevesAtA;
         board.enter(BoardKind::sleeve, before.cableSleeveRects[i], SceneLayer::cableSleeves,
@@ -282,9 +316,6 @@ void enterPartsBeforeWires(PlacementBoard& board, const CablePainterValues& v, c
                                          [&](const PreparedWireGroupShield& s) { return s.groupId == group.groupId; });
         enterGroup(board, group, shield == shields.end() ? nullptr : &*shield);
     }
-    for (const PreparedConnectorAssembly& assembly : *before.assemblies) {
-        enterAssembly(board, assembly, v.drawConnectors ? SceneLayer::connectors : SceneLayer::over);
-    }
     enterRects(board, v.laterLayerObstacles, BoardKind::note, SceneLayer::over, boardOwnerOf(u"layer", u"over"));
     // Where the end markers, placed after the wires, may stand: kept for
     // them.
@@ -293,6 +324,10 @@ void enterPartsBeforeWires(PlacementBoard& board, const CablePainterValues& v, c
         board.enter(BoardKind::reserved, cableEndMarkerReach(before.jacketRect(), side, end->markers.size()),
                     SceneLayer::markers, boardOwnerOf(u"marker reach", side == CableSide::a ? u"a" : u"b"));
     }
+    // An end marker's band lies over the jacket at one of its places
+    // whatever is there: what is placed before it keeps off both.
+    enterRects(board, before.body.markerBandPlaces, BoardKind::markerBand, SceneLayer::markers,
+               boardOwnerOf(u"marker band", u"places"));
 }
 
 }  // namespace veltrion

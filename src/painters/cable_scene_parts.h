@@ -15,6 +15,7 @@
 #include "painters/wire_group_visual_layout.h"
 #include "painters/wire_painter.h"
 
+#include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
 
@@ -41,6 +42,10 @@ struct CableBodyParts {
     std::vector<PreparedJacketWindow> windows;
     std::vector<PreparedHarnessCovering> coverings;
     std::vector<QRectF> coveringObstacles;
+    // The places the end markers' bands may take over the jacket, those of
+    // side A first: the print is dropped there, and the board keeps them
+    // for the bands.
+    std::vector<QRectF> markerBandPlaces;
 };
 
 CableBodyParts prepareCableBodyParts(const CablePainterValues& v, QSizeF size);
@@ -103,12 +108,26 @@ WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBefo
 void drawWireEndHardware(QPainter& canvas, const CablePainterValues& v,
                          const std::vector<PreparedConnectorAssembly>& assemblies, const WirePaint& wires);
 
-// What the scene lays out before its wires, on the board, in the layers
-// they are drawn in: the body with the print on it, the coverings, the
-// cable sleeves, the group shields, the brackets with the drain
-// references, the group and drain labels, the connectors (drawn after the
-// wires, or by a layer over the cable) and what a layer over the cable
-// draws in its area.
+// What the scene lays out first, on the board: the body with the print on
+// it and the coverings, and the connectors (drawn after the wires, or by a
+// layer over the cable) with their outlines as drawn. The groups' names
+// are laid out asking the board for them (groupNamesKeepClearOf). Gives
+// the shapes of what was entered of those kinds (the outlines, then the
+// print's places), by which a layout made against the same is taken over.
+std::vector<QPainterPath> enterBodyAndConnectors(PlacementBoard& board, const CablePainterValues& v,
+                                                 const CableBodyParts& body,
+                                                 const std::vector<PreparedConnectorAssembly>& assemblies);
+// What the groups' names keep clear of, once the body and the connectors
+// are on the board: the connectors' outlines (a backshell narrows towards
+// the cable, its bounds would not) and the print on the jacket, which
+// their plates would cover.
+inline constexpr BoardKinds groupNamesKeepClearOf{BoardKind::outline, BoardKind::text};
+
+// The rest of what the scene lays out before its wires, on the board, in
+// the layers they are drawn in: the cable sleeves, the group shields, the
+// brackets with the drain references, the group and drain labels, what a
+// layer over the cable draws in its area, the room kept for the end
+// markers and the places their bands may take.
 void enterPartsBeforeWires(PlacementBoard& board, const CablePainterValues& v, const SceneBeforeWires& before);
 
 }  // namespace veltrion

@@ -155,6 +155,37 @@ std::vector<QRectF> PlacementBoard::rects(BoardKinds kinds) const {
     return found;
 }
 
+bool PlacementBoard::meetsLaterInOwnLayer(const QRectF& region, BoardKinds kinds, BoardOwner owner) const {
+    if (owner == 0) return false;
+    // The owner's entry: one of those near the region as a rule (a text on
+    // its own part), else looked for among all.
+    std::optional<std::size_t> own;
+    std::vector<std::size_t> overlapping;
+    for (std::size_t k = 0; k < boardKindCount; ++k) {
+        if (!kinds.has(static_cast<BoardKind>(k))) continue;
+        const Layer& filed = byKind_[k];
+        filed.grid.forEachNear(region, [&](std::size_t index, const QRectF& rect) {
+            const std::size_t entry = filed.entries[index];
+            if (entries_[entry].owner == owner) {
+                if (!own || entry < *own) own = entry;
+            } else if (rectsOverlap(region, rect)) {
+                overlapping.push_back(entry);
+            }
+        });
+    }
+    if (overlapping.empty()) return false;
+    if (!own) {
+        for (std::size_t entry = 0; entry < entries_.size() && !own; ++entry) {
+            if (entries_[entry].owner == owner && kinds.has(entries_[entry].kind)) own = entry;
+        }
+        if (!own) return false;
+    }
+    const BoardEntry& mine = entries_[*own];
+    return std::any_of(overlapping.begin(), overlapping.end(), [&](std::size_t entry) {
+        return entries_[entry].layer == mine.layer && entry > *own;
+    });
+}
+
 void PlacementBoard::forEachOverlapping(const QRectF& region, BoardKinds kinds, SceneLayer before,
                                         const std::function<void(const QRectF&)>& visit) const {
     for (std::size_t k = 0; k < boardKindCount; ++k) {
@@ -177,7 +208,7 @@ bool drawnAfter(SceneLayer layer, SceneLayer other) { return layer >= other; }
 // covers it; a text drawn later covers the shape unless its plate hides
 // what lies under it.
 bool textSuffers(BoardKind textKind, BoardKind shapeKind, bool shapeIsLater) {
-    if (shapeKind == BoardKind::reserved) return false;
+    if (addsNothingDrawn(shapeKind)) return false;
     if (carriesText(shapeKind)) return true;
     if (shapeIsLater) return !passesUnderTexts(shapeKind);
     return textKind == BoardKind::text;
@@ -187,7 +218,7 @@ bool textSuffers(BoardKind textKind, BoardKind shapeKind, bool shapeIsLater) {
 
 bool PlacementBoard::hidesOrIsHidden(std::span<const Piece> pieces, BoardOwner owner) const {
     for (const Piece& piece : pieces) {
-        if (piece.kind == BoardKind::reserved || !isFiniteRect(piece.rect)) continue;
+        if (addsNothingDrawn(piece.kind) || !isFiniteRect(piece.rect)) continue;
         const bool pieceText = carriesText(piece.kind);
         // What on the board could suffer or make the piece suffer: every
         // text; for a text, every shape too.
@@ -211,6 +242,7 @@ bool PlacementBoard::hidesOrIsHidden(std::span<const Piece> pieces, BoardOwner o
         if (!pieceText) continue;
         for (const Source& source : sources_) {
             if (owner != 0 && source.owner == owner) continue;
+            if (addsNothingDrawn(source.kind)) continue;
             if (!textSuffers(piece.kind, source.kind, !drawnAfter(piece.layer, source.layer))) continue;
             if (source.source->anyOverlapping(piece.rect)) return true;
         }

@@ -45,8 +45,17 @@ enum class BoardKind : std::uint8_t {
     covering,  // harness coverings
     note,      // what a layer over the cable draws in its area
     reserved,  // room kept for what is placed later
+    // Where an end marker's band, placed later, stands over the jacket
+    // whatever lies there: kept for the band alone (the markers' wider kept
+    // room is `reserved`).
+    markerBand,
+    // The outline of a part as drawn where it is no rectangle (a
+    // backshell narrowing to the cable), over the part's own entries, for
+    // the questions that need the shape itself: it hides nothing they do
+    // not.
+    outline,
 };
-inline constexpr std::size_t boardKindCount = 18;
+inline constexpr std::size_t boardKindCount = 20;
 
 // A set of kinds.
 class BoardKinds {
@@ -232,6 +241,13 @@ public:
     // (sources take no part): what a step that files its own index asks the
     // board for.
     std::vector<QRectF> rects(BoardKinds kinds) const;
+    // Whether an entry of `kinds` in the layer of the entry of `owner` among
+    // them, entered after it and so drawn over it, overlaps `region`
+    // strictly: of the things a layer draws one after another (the cable
+    // sleeves of an end), those over a part's own, on which a text of that
+    // part would read as theirs. Entries of `owner` take no part; without an
+    // entry of `owner` among `kinds`, none is.
+    bool meetsLaterInOwnLayer(const QRectF& region, BoardKinds kinds, BoardOwner owner) const;
     // Calls `visit(rect)` with each entry of `kinds` drawn in a layer before
     // `before` that overlaps `region` strictly.
     void forEachOverlapping(const QRectF& region, BoardKinds kinds, SceneLayer before,
@@ -290,6 +306,12 @@ private:
 
 // Whether a thing of `kind` carries a text: a text, a plate, a marker.
 constexpr bool carriesText(BoardKind kind) { return board_kinds::texts.has(kind); }
+// Whether `kind` adds nothing drawn of its own: room kept for what is
+// placed later (nothing is drawn there yet) and outlines of what is entered
+// already. It hides nothing and nothing hides it.
+constexpr bool addsNothingDrawn(BoardKind kind) {
+    return kind == BoardKind::reserved || kind == BoardKind::markerBand || kind == BoardKind::outline;
+}
 // Whether a line of `kind` is drawn clipped under the texts drawn before
 // it: extension lines and leaders pass under them.
 constexpr bool passesUnderTexts(BoardKind kind) {

@@ -103,7 +103,7 @@ struct GroupNameCandidate {
 
 std::optional<GroupNameBeside> groupNameBeside(const GroupNameCandidate& name, const std::vector<double>& laneYs,
                                                const std::vector<QRectF>& besideLabels,
-                                               std::span<const QPainterPath> besideObstacles) {
+                                               const GroupNameTaken& besideTaken) {
     const double bottom = name.firstLaneY - nameAboveFirstLane;
     if (!(bottom > name.stackBottom)) return std::nullopt;
     const double top = bottom - name.height;
@@ -124,10 +124,8 @@ std::optional<GroupNameBeside> groupNameBeside(const GroupNameCandidate& name, c
         const bool clear =
             std::none_of(besideLabels.begin(), besideLabels.end(),
                          [&](const QRectF& placed) { return placed.intersects(rect); }) &&
-            std::none_of(besideObstacles.begin(), besideObstacles.end(), [&](const QPainterPath& obstacle) {
-                return obstacle.intersects(inflatedRect(rect, obstacleStrokeReach)) ||
-                       obstacle.intersects(inflatedRect(mirrored, obstacleStrokeReach));
-            });
+            !besideTaken(inflatedRect(rect, obstacleStrokeReach)) &&
+            !besideTaken(inflatedRect(mirrored, obstacleStrokeReach));
         if (clear) return GroupNameBeside{bottom, shift};
     }
     return std::nullopt;
@@ -139,16 +137,14 @@ std::optional<GroupNameBeside> groupNameBeside(const GroupNameCandidate& name, c
 // beside its group may move; none where they meet nothing. Nothing where
 // no such move clears them.
 std::optional<double> stackShift(double bracketA, double bracketB, double width, double top, double bottom,
-                                 std::span<const QPainterPath> obstacles) {
+                                 const GroupNameTaken& taken) {
     const double furthestShift = bracketOffset + width / 2 - besideShiftStep;
     for (double shift = 0; shift <= std::max(0.0, furthestShift); shift += besideShiftStep) {
         const QRectF rect(QPointF(bracketA + shift - width / 2, top), QPointF(bracketA + shift + width / 2, bottom));
         const QRectF mirrored(QPointF(bracketB - shift - width / 2, top), QPointF(bracketB - shift + width / 2, bottom));
-        const bool clear = std::none_of(obstacles.begin(), obstacles.end(), [&](const QPainterPath& obstacle) {
-            return obstacle.intersects(inflatedRect(rect, obstacleStrokeReach)) ||
-                   obstacle.intersects(inflatedRect(mirrored, obstacleStrokeReach));
-        });
-        if (clear) return shift;
+        if (!taken(inflatedRect(rect, obstacleStrokeReach)) && !taken(inflatedRect(mirrored, obstacleStrokeReach))) {
+            return shift;
+        }
     }
     return std::nullopt;
 }
@@ -163,9 +159,9 @@ struct StackPlace {
 };
 
 StackPlace stackPlace(double bracketA, double bracketB, double width, double top, double bottom,
-                      std::span<const QPainterPath> obstacles) {
+                      const GroupNameTaken& taken) {
     for (double lift = 0; lift <= maximumStackLift; lift += stackLiftStep) {
-        const std::optional<double> shift = stackShift(bracketA, bracketB, width, top - lift, bottom - lift, obstacles);
+        const std::optional<double> shift = stackShift(bracketA, bracketB, width, top - lift, bottom - lift, taken);
         if (shift) return {lift, *shift};
     }
     return {};
@@ -218,6 +214,22 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
                                                           double jacketLeft, double jacketRight,
                                                           const std::vector<std::shared_ptr<Wire>>& wires,
                                                           std::span<const QPainterPath> besideObstacles) {
+    return wireGroupVisualLayouts(
+        cableShieldDimensionY, drawingTexts, groups, lengthSystem, wireLabelMode, laneYsByWireIndex, jacketLeft,
+        jacketRight, wires, [&](const QRectF& grownLabel) {
+            return std::any_of(besideObstacles.begin(), besideObstacles.end(),
+                               [&](const QPainterPath& obstacle) { return obstacle.intersects(grownLabel); });
+        });
+}
+
+std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> cableShieldDimensionY,
+                                                          const DrawingTextCatalog& drawingTexts,
+                                                          const std::vector<std::shared_ptr<WireGroup>>& groups,
+                                                          LengthDisplaySystem lengthSystem, WireLabelMode wireLabelMode,
+                                                          const std::vector<double>& laneYsByWireIndex,
+                                                          double jacketLeft, double jacketRight,
+                                                          const std::vector<std::shared_ptr<Wire>>& wires,
+                                                          const GroupNameTaken& besideTaken) {
     // A later duplicate id overrides an earlier one.
     QHash<QString, int> indexById;
     for (std::size_t i = 0; i < wires.size(); ++i) indexById.insert(wires[i]->id(), static_cast<int>(i));
@@ -305,7 +317,7 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
                              .height = besideHeight,
                              .bracketA = xa,
                              .bracketB = xb},
-                            laneYsByWireIndex, besideLabels, besideObstacles);
+                            laneYsByWireIndex, besideLabels, besideTaken);
         const bool shieldDimensionByShield = shielded && (!drainIndex || beside);
         // On the stack, from its bottom up: the shield dimension's lane, the
         // drain label, the name, risen together where a connector reaches up.
@@ -316,7 +328,7 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
         const StackPlace onStack =
             beside ? StackPlace{}
                    : stackPlace(xa, xb, std::max(nameWidth, drainWidth), firstNameBottom - nameHeight,
-                                drainIndex ? firstDrainTop + drainHeight : firstNameBottom, besideObstacles);
+                                drainIndex ? firstDrainTop + drainHeight : firstNameBottom, besideTaken);
         const double shieldLineY = firstLineY - onStack.lift;
         const double drainTop = firstDrainTop - onStack.lift;
         const double nameBottom = beside ? beside->bottom - (besideHeight - nameHeight) : firstNameBottom - onStack.lift;

@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -77,12 +78,25 @@ DrawingTextLayout wireGroupDrainLabelPainter(const QString& text);
 // wire without a lane, drop out. A group below the first lanes without a
 // drain label has its name just above its first lane instead, beside its
 // brackets, where that place lies below the lane above it and clear of
-// the names placed there before and of `besideObstacles` at both sides; a
-// shielded group without a drain label has its shield dimensions by its
-// shield (see placeGroupShieldDimensionsByShields), and takes no lane for
-// them. Labels on the stack that one of `besideObstacles` (with the reach
-// of its outline's stroke) would meet move towards the cable body, and
-// where no such move clears them rise a little until one does.
+// the names placed there before and of what `besideTaken` holds at both
+// sides; a shielded group without a drain label has its shield dimensions
+// by its shield (see placeGroupShieldDimensionsByShields), and takes no
+// lane for them. Labels on the stack that meet what `besideTaken` holds
+// move towards the cable body, and where no such move clears them rise a
+// little until one does. `besideTaken` tells whether a label's rectangle,
+// grown by the reach of an outline's stroke, meets what the names keep
+// clear of (the connectors' outlines and the print on the jacket); none
+// by default.
+using GroupNameTaken = std::function<bool(const QRectF& grownLabel)>;
+std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> cableShieldDimensionY,
+                                                          const DrawingTextCatalog& drawingTexts,
+                                                          const std::vector<std::shared_ptr<WireGroup>>& groups,
+                                                          LengthDisplaySystem lengthSystem, WireLabelMode wireLabelMode,
+                                                          const std::vector<double>& laneYsByWireIndex,
+                                                          double jacketLeft, double jacketRight,
+                                                          const std::vector<std::shared_ptr<Wire>>& wires,
+                                                          const GroupNameTaken& besideTaken);
+// The same, keeping clear of the outlines `besideObstacles`.
 std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> cableShieldDimensionY,
                                                           const DrawingTextCatalog& drawingTexts,
                                                           const std::vector<std::shared_ptr<WireGroup>>& groups,

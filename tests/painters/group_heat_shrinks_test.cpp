@@ -164,3 +164,35 @@ TEST(GroupHeatShrinks, PaintsFillOutlineAndLabel) {
 
 }  // namespace
 }  // namespace veltrion
+
+#include "l10n/app_localizations.h"
+#include "models/cable_project.h"
+#include "painters/cable_painter.h"
+#include "painters/cable_painter_factory.h"
+#include "support/random_projects.h"
+#include "support/text_overlaps.h"
+
+namespace veltrion {
+namespace {
+
+// A group sleeve's dimension whose label falls on a connector's boot, its
+// backshell beside it (the random projects of these seeds): moved off each
+// part by itself it lands on the next, so it is moved past the whole
+// connector, towards the cable, and hides none of the connector's texts.
+TEST(GroupHeatShrinkDimensionsTest, ALabelOnABootIsMovedPastTheWholeConnector) {
+    using namespace testing_support;
+    for (const std::uint32_t seed : {698u, 1451u, 1940u}) {
+        const std::unique_ptr<CableProject> project = buildRandomProject(seed);
+        for (const char* language : {"en", "de"}) {
+            const auto painter = createProjectCablePainter(
+                *project, DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(QString::fromUtf8(language))),
+                LengthDisplaySystem::metric);
+            const std::vector<TextOverlap> overlaps = textOverlaps(recordedCableParts(*painter));
+            EXPECT_TRUE(overlaps.empty()) << describeRandomProject(seed).toStdString() << " (" << language << "):\n"
+                                          << describeTextOverlaps(overlaps).toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veltrion

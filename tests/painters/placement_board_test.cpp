@@ -139,10 +139,60 @@ TEST(PlacementBoard, ConflictsListEveryHiddenTextOnce) {
     EXPECT_EQ(conflicts[1].other.kind, BoardKind::part);
 }
 
+// Of the sleeves one layer draws in turn, a label keeps off those drawn
+// over its own: entered later in the same layer. Those drawn before its
+// own, in another layer, or its own do not count.
+TEST(PlacementBoard, TellsWhatIsDrawnOverAnOwnersEntryInItsLayer) {
+    PlacementBoard board;
+    board.enter(BoardKind::sleeve, QRectF(0, 0, 40, 20), SceneLayer::cableSleeves, 1);
+    board.enter(BoardKind::sleeve, QRectF(30, 0, 40, 20), SceneLayer::cableSleeves, 2);
+    board.enter(BoardKind::sleeve, QRectF(60, 0, 40, 20), SceneLayer::cableSleeves, 3);
+    board.enter(BoardKind::sleeve, QRectF(0, 30, 100, 10), SceneLayer::wireParts, 4);
+    struct Case {
+        const char* name;
+        QRectF region;
+        BoardOwner owner;
+        bool met;
+    };
+    const Case cases[] = {
+        {"on its own alone", QRectF(5, 5, 10, 5), 2, false},
+        {"reaching the one drawn after it", QRectF(55, 5, 10, 5), 2, true},
+        {"reaching the one drawn before it", QRectF(25, 5, 10, 5), 2, false},
+        {"reaching a sleeve of a later layer", QRectF(40, 15, 10, 20), 2, false},
+        {"the first reaching the second", QRectF(25, 5, 10, 5), 1, true},
+        {"an owner with no entry", QRectF(25, 5, 10, 5), 9, false},
+        {"belonging to nothing", QRectF(25, 5, 10, 5), 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(board.meetsLaterInOwnLayer(c.region, BoardKind::sleeve, c.owner), c.met) << c.name;
+    }
+}
+
+// Room kept for the markers' bands and the outlines of what is entered
+// already are asked for by name, and hide no text nor are hidden.
+TEST(PlacementBoard, KeptBandPlacesAndOutlinesHideNothing) {
+    PlacementBoard board;
+    board.enter(BoardKind::markerBand, QRectF(0, 0, 10, 40), SceneLayer::markers, 1);
+    board.enterSource(BoardKind::outline, SceneLayer::connectors,
+                      std::make_shared<ListSource>(std::vector<QRectF>{QRectF(50, 0, 20, 20)}), 2);
+    board.enter(BoardKind::text, QRectF(2, 2, 4, 4), SceneLayer::body, 3);
+    const QRectF onBand(4, 10, 4, 4);
+    const QRectF onOutline(55, 5, 4, 4);
+    EXPECT_TRUE(board.meets(onBand, BoardKind::markerBand));
+    EXPECT_FALSE(board.meets(onBand, board_kinds::drawn));
+    EXPECT_TRUE(board.meets(onOutline, BoardKind::outline));
+    EXPECT_FALSE(board.meets(onOutline, board_kinds::drawn));
+    EXPECT_FALSE(board.hidesOrIsHidden({{onBand, BoardKind::text, SceneLayer::cableSleeveLabels}}));
+    EXPECT_FALSE(board.hidesOrIsHidden({{onOutline, BoardKind::text, SceneLayer::cableSleeveLabels}}));
+    EXPECT_FALSE(board.hidesOrIsHidden({{QRectF(0, 0, 10, 10), BoardKind::markerBand, SceneLayer::markers}}));
+    EXPECT_TRUE(board.conflicts().empty());
+}
+
 }  // namespace
 }  // namespace veltrion
 
 #include "painters/board_entries.h"
+#include <QPolygonF>
 
 namespace veltrion {
 namespace {
@@ -172,6 +222,22 @@ TEST(PlacementBoard, RefusesADimensionWhoseLineALeaderCrosses) {
         board.enter(c.kind, c.rect, SceneLayer::underWires);
         EXPECT_EQ(dimensionRefused(board, dimension, {}, 0), c.refused) << c.name;
     }
+}
+
+// An outline is met where a region takes in part of its shape, not
+// merely of its bounds: a backshell narrowing towards the cable leaves the
+// corner beside its narrow end free.
+TEST(PlacementBoard, AnOutlineIsMetByItsShape) {
+    QPainterPath narrowing;
+    narrowing.addPolygon(QPolygonF({QPointF(0, 0), QPointF(40, 10), QPointF(40, 30), QPointF(0, 40)}));
+    narrowing.closeSubpath();
+    PlacementBoard board;
+    board.enterSource(BoardKind::outline, SceneLayer::connectors,
+                      std::make_shared<OutlinesSource>(std::vector<QPainterPath>{narrowing}));
+    EXPECT_FALSE(board.meets(QRectF(34, 0, 6, 4), BoardKind::outline));
+    EXPECT_TRUE(board.meets(QRectF(34, 0, 6, 4), BoardKind::outline, 6));
+    EXPECT_TRUE(board.meets(QRectF(10, 15, 4, 4), BoardKind::outline));
+    EXPECT_FALSE(board.meets(QRectF(45, 15, 4, 4), BoardKind::outline));
 }
 
 }  // namespace
