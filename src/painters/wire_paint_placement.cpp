@@ -67,6 +67,8 @@ constexpr double stackReach = 3 * dimensionLaneHeight;
 // run across other wires' rows and tie the dimension to nothing a reader
 // can follow.
 constexpr double breakoutInPlaceReach = 16 * dimensionLaneHeight;
+// A region asked from end to end of the drawing, noted as such.
+constexpr double askedEverywhere = 1e300;
 
 // What a dimension of one wire end is compared by: two wires whose ends
 // measure, look and terminate alike share one dimension. The y is left out.
@@ -832,8 +834,7 @@ public:
                                [&](const QRectF& rect) {
                                    return rectsOverlap(bounds, inflatedRect(rect, dimensionObstacleInflation));
                                }) ||
-                   heatShrinkIndex_.anyOverlapping(bounds, dimensionObstacleInflation) ||
-                   placedNear(bounds);
+                   sleeveNear(bounds) || placedNear(bounds);
         };
         if (!isFiniteRect(own) || !blocked(own)) return place(layout, occupied, 1, *sharedSlots_[s], wire);
 
@@ -868,6 +869,8 @@ public:
         // moves up and down, so what lies beside its columns is all it can
         // meet.
         const double labelLeft = probe.labelCenterX ? *probe.labelCenterX - half : label.left();
+        // The sleeves found here are asked only where the placement below
+        // looks for what blocks the label (and noted there).
         std::vector<QRectF> offLabel;
         for (const RectIndex* list : {&besideHeatShrinkIndex_, &markerZoneIndex_}) {
             list->forEachNear(labelLeft, -everywhere, labelLeft + label.width(), everywhere, clearance,
@@ -900,6 +903,7 @@ public:
             const QRectF centredLabel = linearDimensionLabelBounds(centred);
             const QRectF centredBounds = linearDimensionCollisionBounds(centred);
             const QRectF keptOff = inflatedRect(centredLabel, clearance);
+            AskedDimensionRegions::note(keptOff);
             const auto meets = [&](const RectIndex& rects) {
                 return rects.anyNear(keptOff, 0, [&](const QRectF& rect) { return rectsOverlap(keptOff, rect); });
             };
@@ -1001,7 +1005,21 @@ public:
         return true;
     }
 
+    // Whether a sleeve, grown as the placement grows it, meets `bounds`.
+    bool sleeveNear(const QRectF& bounds) const {
+        AskedDimensionRegions::note(inflatedRect(bounds, dimensionObstacleInflation));
+        return heatShrinkIndex_.anyOverlapping(bounds, dimensionObstacleInflation);
+    }
+
+    // A dimension placed as an earlier paint placed it.
+    void takeOver(const LinearDimensionLayout& layout) { add(layout); }
+    // What the placements ask of the dimensions placed so far besides
+    // where they lie: how many there are and whether one has extension
+    // lines.
+    std::pair<std::size_t, bool> placedSoFar() const { return {placed_.size(), placed_.hasExtensionLines()}; }
+
     bool placedNear(const QRectF& bounds) const {
+        AskedDimensionRegions::note(bounds);
         bool found = false;
         placed_.forEachNear(bounds, [&](const QRectF& placed) {
             if (!found && isFiniteRect(placed) && rectsOverlap(bounds, placed)) found = true;
@@ -1232,6 +1250,29 @@ WireDimensionSurroundings::WireDimensionSurroundings(const PaintedWireRun& run, 
     }
     endLabels_ = RectIndex(labels);
     endHardware_ = RectIndex(hardware);
+    endLabelRects_ = std::move(labels);
+    endHardwareRects_ = std::move(hardware);
+}
+
+std::vector<std::uint64_t> WireDimensionSurroundings::inputBits() const {
+    std::vector<std::uint64_t> bits;
+    const auto rect = [&](const QRectF& r) {
+        bits.insert(bits.end(), {bitsOf(r.x()), bitsOf(r.y()), bitsOf(r.width()), bitsOf(r.height())});
+    };
+    for (const BoardEntry& entry : board_.entries()) {
+        if (entry.kind == BoardKind::sleeve) continue;
+        rect(entry.rect);
+        bits.insert(bits.end(), {static_cast<std::uint64_t>(entry.kind), static_cast<std::uint64_t>(entry.layer),
+                                 static_cast<std::uint64_t>(entry.owner)});
+    }
+    for (const auto& [rects, wires] : {std::pair{&endLabelRects_, &labelWire_}, std::pair{&endHardwareRects_, &hardwareWire_}}) {
+        bits.push_back(rects->size());
+        for (std::size_t k = 0; k < rects->size(); ++k) {
+            rect((*rects)[k]);
+            bits.push_back(static_cast<std::uint64_t>((*wires)[k]));
+        }
+    }
+    return bits;
 }
 
 // What lies on the paint's board before its texts are placed: the wires'
@@ -1532,29 +1573,275 @@ QPainterPath shownOffTexts(const QPainterPath& shown, const LinearDimensionLayou
 // over from `earlierEnds` and `earlierFilings` where made from the same;
 // `madeEnds` and `madeFilings` get this paint's. Every dimension placed
 // goes to out.placedDimensions too.
+struct KeptWireDimensions {
+    // Everything the placement read but the sleeves, bit for bit, in order,
+    // the texts and the dimensions it started from apart.
+    struct Inputs {
+        std::vector<std::uint64_t> bits;
+        std::vector<QString> texts;
+        std::vector<LinearDimensionLayout> layouts;
+
+        bool operator==(const Inputs& other) const {
+            return bits == other.bits && texts == other.texts &&
+                   std::equal(layouts.begin(), layouts.end(), other.layouts.begin(), other.layouts.end(),
+                              SameLinearDimensionBits());
+        }
+    };
+    Inputs inputs;
+    // The bounds of every sleeve, in order: the cable's, the groups', the
+    // wires'.
+    std::vector<QRectF> sleeves;
+    // Each wire's placement: the dimensions placed, in order, those drawn,
+    // and the regions its questions looked at.
+    struct Wire {
+        // The count of dimensions placed before it and whether one of them
+        // has extension lines.
+        std::pair<std::size_t, bool> placedBefore;
+        std::vector<LinearDimensionLayout> placed;
+        std::vector<std::optional<LinearDimensionLayout>> toDraw;
+        std::vector<QRectF> asked;
+    };
+    std::vector<Wire> wires;
+};
+
+namespace {
+
+// Collects the inputs of the wires' dimension placement.
+class PlacementInputsBuilder {
+public:
+    void real(double value) { inputs_.bits.push_back(bitsOf(value)); }
+    void count(std::size_t value) { inputs_.bits.push_back(value); }
+    void rect(const QRectF& rect) {
+        for (const double value : {rect.x(), rect.y(), rect.width(), rect.height()}) real(value);
+    }
+    void rects(const std::vector<QRectF>& list) {
+        count(list.size());
+        for (const QRectF& each : list) rect(each);
+    }
+    void point(QPointF point) {
+        real(point.x());
+        real(point.y());
+    }
+    void text(const QString& text) { inputs_.texts.push_back(text); }
+    void layout(const std::optional<LinearDimensionLayout>& layout) {
+        count(layout ? 1 : 0);
+        if (layout) inputs_.layouts.push_back(*layout);
+    }
+    KeptWireDimensions::Inputs take() { return std::move(inputs_); }
+
+private:
+    KeptWireDimensions::Inputs inputs_;
+};
+
+// What the wires' dimensions are placed from besides the wires' lanes,
+// widths and final paths (which the caller compares) and the sleeves.
+KeptWireDimensions::Inputs placementInputs(const PaintedWireRun& run, const WireEndDimensionCandidates& laidOut,
+                                           const WireDimensionGroups& groups, const WireSideObstacles& obstacles,
+                                           const SideRects& freeHardware, const SideRects& labelRects,
+                                           const SideWireIds& consumedIds,
+                                           const WireDimensionSurroundings& surroundings, const WirePaint& out,
+                                           const WireDimensionCaptions& captions, QSizeF size) {
+    const WirePainterInputs& in = run.in;
+    PlacementInputsBuilder inputs;
+    for (const double value : {size.width(), size.height(), in.jacketLeft, in.jacketRight, in.jacketCutLeft,
+                               in.jacketCutRight, run.centreY, run.drawingWidth}) {
+        inputs.real(value);
+    }
+    inputs.count(static_cast<std::size_t>(in.lengthSystem));
+    inputs.count(reinterpret_cast<std::uintptr_t>(in.drawingTexts.localizations().get()));
+    for (const QString* caption : {&captions.core, &captions.strip, &captions.tinned, &captions.tin, &captions.shield}) {
+        inputs.text(*caption);
+    }
+    const std::array<std::uint64_t, 2> scene =
+        in.board ? std::array<std::uint64_t, 2>{in.board->digest()[0], in.board->digest()[1]}
+                 : std::array<std::uint64_t, 2>{};
+    inputs.count(scene[0]);
+    inputs.count(scene[1]);
+    inputs.count(static_cast<std::size_t>(run.wireCount));
+    for (int i = 0; i < run.wireCount; ++i) {
+        const WireView& wire = run.wireAt[i];
+        inputs.text(wire.id);
+        for (const double value : {run.yAt(i), wire.left, wire.right, wire.coreLeft, wire.coreRight}) inputs.real(value);
+        const WireEnds ends = wireEndsOf(run, i, consumedIds);
+        for (std::size_t s = 0; s < 2; ++s) {
+            inputs.count(ends.free[s] | ends.connected[s] << 1 | ends.consumed[s] << 2);
+            inputs.count(static_cast<std::size_t>(stripDimensionKind(ends.preparations[s], *ends.terminations[s])));
+            const std::optional<WireEndDimensionLayout>& layout = laidOut.endLayouts[s][static_cast<std::size_t>(i)];
+            inputs.count(layout ? 1 : 0);
+            if (!layout) continue;
+            inputs.layout(layout->breakout);
+            inputs.layout(layout->core);
+            inputs.layout(layout->strip);
+            inputs.layout(layout->tin);
+        }
+    }
+    for (const auto& side : groups) {
+        for (const std::optional<HomogeneousWireDimensionGroup>& group : side) {
+            inputs.count(group ? 1 : 0);
+            if (!group) continue;
+            inputs.count(static_cast<std::size_t>(group->representativeWireIndex));
+            inputs.count(static_cast<std::size_t>(group->count));
+        }
+    }
+    for (std::size_t s = 0; s < 2; ++s) {
+        inputs.rects(labelRects[s]);
+        inputs.rects(freeHardware[s]);
+        inputs.rects(obstacles.connectorObstacles[s]);
+        inputs.rects(obstacles.connectorTextObstacles[s]);
+        inputs.rects(obstacles.spliceObstacles[s]);
+        inputs.rects(obstacles.shieldTerminationObstacles[s]);
+        inputs.count(obstacles.connectorWirePieces[s] ? 1 : 0);
+    }
+    inputs.rects(out.wireObstacleBounds);
+    inputs.rects(in.cableHeatShrinkBounds);
+    inputs.count(in.groupDimensions.size());
+    for (const LinearDimensionLayout& layout : in.groupDimensions) inputs.layout(layout);
+    inputs.count(out.preparedIndividualShields.size());
+    for (const PreparedIndividualWireShield& shield : out.preparedIndividualShields) {
+        inputs.text(shield.wireId);
+        inputs.count(static_cast<std::size_t>(shield.side));
+        inputs.real(shield.lengthMm);
+        inputs.point(shield.startPoint);
+        inputs.point(shield.endPoint);
+        inputs.rect(shield.bounds);
+    }
+    // The sleeves' labels are placed after the dimensions.
+    inputs.count(out.sleeveLabels.size());
+    KeptWireDimensions::Inputs taken = inputs.take();
+    const std::vector<std::uint64_t> around = surroundings.inputBits();
+    taken.bits.push_back(around.size());
+    taken.bits.insert(taken.bits.end(), around.begin(), around.end());
+    return taken;
+}
+
+// Where a sleeve may change what a dimension placement finds: its body,
+// grown as the placement grows it, and the rooms kept for its own
+// dimensions beside it, with a margin; everywhere for one not finite.
+QRectF sleeveReach(const QRectF& sleeve) {
+    if (!isFiniteRect(sleeve)) {
+        return QRectF(QPointF(-askedEverywhere, -askedEverywhere), QPointF(askedEverywhere, askedEverywhere));
+    }
+    const QRectF body = sleeve.normalized();
+    const double left = std::min(body.left(), body.center().x() - sleeveTextReach);
+    const double right = std::max(body.right(), body.center().x() + sleeveTextReach);
+    const QRectF rooms(QPointF(left, body.top() - sleeveDimensionRoomAbove),
+                       QPointF(right, body.bottom() + sleeveDimensionRoomBelow));
+    return inflatedRect(rooms, 2 * dimensionObstacleInflation + 2);
+}
+
+// The reach of each sleeve that differs between two lists of as many.
+std::vector<QRectF> changedSleeveReach(const std::vector<QRectF>& before, const std::vector<QRectF>& after) {
+    std::vector<QRectF> reach;
+    for (std::size_t k = 0; k < before.size() && k < after.size(); ++k) {
+        if (sameBits(before[k], after[k])) continue;
+        reach.push_back(sleeveReach(before[k]));
+        reach.push_back(sleeveReach(after[k]));
+    }
+    return reach;
+}
+
+// Whether one of `a` meets one of `b`, touching included.
+bool anyMeets(const std::vector<QRectF>& a, const std::vector<QRectF>& b) {
+    for (const QRectF& x : a) {
+        for (const QRectF& y : b) {
+            if (x.left() <= y.right() && y.left() <= x.right() && x.top() <= y.bottom() && y.top() <= x.bottom()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Where a placed dimension may change what a later placement finds: its
+// line, label and extension lines, with a margin.
+QRectF dimensionReach(const LinearDimensionLayout& layout) {
+    QRectF reach = linearDimensionCollisionBounds(layout).united(linearDimensionBounds(layout));
+    for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
+                                      std::pair{layout.end, layout.endExtensionOrigin}}) {
+        if (origin) reach = reach.united(spannedRect(end, *origin));
+    }
+    if (!isFiniteRect(reach)) {
+        return QRectF(QPointF(-askedEverywhere, -askedEverywhere), QPointF(askedEverywhere, askedEverywhere));
+    }
+    return inflatedRect(reach, 2 * dimensionObstacleInflation + 2);
+}
+
+// Beyond this many differences, the earlier placement is no longer
+// followed: comparing every wire's questions with them would cost more
+// than it saves.
+constexpr std::size_t followedDifferences = 256;
+
+bool samePlacement(const KeptWireDimensions::Wire& a, const KeptWireDimensions::Wire& b) {
+    const SameLinearDimensionBits same;
+    return std::equal(a.placed.begin(), a.placed.end(), b.placed.begin(), b.placed.end(), same) &&
+           std::equal(a.toDraw.begin(), a.toDraw.end(), b.toDraw.begin(), b.toDraw.end(),
+                      [&](const std::optional<LinearDimensionLayout>& x, const std::optional<LinearDimensionLayout>& y) {
+                          return x.has_value() == y.has_value() && (!x || same(*x, *y));
+                      });
+}
+
+}  // namespace
+
 std::vector<std::vector<std::optional<LinearDimensionLayout>>> placeWireDimensions(
     const PaintedWireRun& run, const FinalWirePaths& finals, const WireValueMap& strokeWidths, QSizeF size,
     const SideRects& labelRects, const SideWireIds& consumedIds, const WireSideObstacles& obstacles,
     const SideRects& freeHardware, WireDimensionSurroundings& surroundings, WirePaint& out,
-    const LaidOutWireEnds* earlierEnds, LaidOutWireEnds& madeEnds, const KeptDimensionFilings* earlierFilings,
-    KeptDimensionFilings& madeFilings) {
+    const WireDimensionsTakenOver& takenOver) {
     const WirePainterInputs& in = run.in;
     std::vector<std::vector<std::optional<LinearDimensionLayout>>> dimensionsByWire;
     const WireEndDimensionCandidates laidOut =
-        wireEndDimensionCandidates(run, labelRects, consumedIds, earlierEnds, madeEnds);
+        wireEndDimensionCandidates(run, labelRects, consumedIds, takenOver.earlierEnds, takenOver.madeEnds);
     const WireDimensionGroups groups = homogeneousDimensionGroups(laidOut.candidates);
     WireDimensionPlacer placer(in, obstacles, groups, finals, strokeWidths, out.heatShrinkBounds, size,
-                               out.placedDimensions, earlierFilings, madeFilings, &surroundings);
+                               out.placedDimensions, takenOver.earlierFilings, takenOver.madeFilings, &surroundings);
     const WireDimensionCaptions captions(in.drawingTexts);
-    dimensionsByWire.reserve(static_cast<std::size_t>(run.wireCount));
+
+    const auto wireCount = static_cast<std::size_t>(run.wireCount);
+    auto made = std::make_shared<KeptWireDimensions>();
+    made->inputs = placementInputs(run, laidOut, groups, obstacles, freeHardware, labelRects, consumedIds,
+                                   surroundings, out, captions, size);
+    made->sleeves = out.heatShrinkBounds;
+    made->wires.resize(wireCount);
+    // The earlier placement is followed wire by wire: a wire whose
+    // questions found nothing that differs between the two placements (a
+    // sleeve, a dimension placed before it) gets the same answers again.
+    const KeptWireDimensions* earlier = takenOver.earlierPlaced;
+    bool following = takenOver.sameWires && earlier != nullptr && earlier->wires.size() == wireCount &&
+                     earlier->sleeves.size() == made->sleeves.size() && earlier->inputs == made->inputs;
+    std::vector<QRectF> differences =
+        following ? changedSleeveReach(earlier->sleeves, made->sleeves) : std::vector<QRectF>{};
+
+    AskedDimensionRegions asked;
+    dimensionsByWire.reserve(wireCount);
     for (int i = 0; i < run.wireCount; ++i) {
+        KeptWireDimensions::Wire& wire = made->wires[static_cast<std::size_t>(i)];
+        wire.placedBefore = placer.placedSoFar();
+        following = following && differences.size() <= followedDifferences;
+        const KeptWireDimensions::Wire* before = following ? &earlier->wires[static_cast<std::size_t>(i)] : nullptr;
+        if (before != nullptr && before->placedBefore == wire.placedBefore && !anyMeets(differences, before->asked)) {
+            wire = *before;
+            for (const LinearDimensionLayout& layout : wire.placed) placer.takeOver(layout);
+            dimensionsByWire.push_back(wire.toDraw);
+            continue;
+        }
+        const std::size_t placedBefore = out.placedDimensions.size();
         const WireEnds ends = wireEndsOf(run, i, consumedIds);
         std::vector<std::optional<LinearDimensionLayout>> toDraw = placeWireEndDimensions(
             run, finals, i, ends, laidOut, groups, obstacles, freeHardware, labelRects, captions, placer);
         placeIndividualShieldDimensions(run, run.wireAt[i], run.yAt(i), out.preparedIndividualShields,
                                         out.wireObstacleBounds, obstacles, captions, placer, toDraw);
+        wire.placed.assign(out.placedDimensions.begin() + static_cast<std::ptrdiff_t>(placedBefore),
+                           out.placedDimensions.end());
+        wire.toDraw = toDraw;
+        wire.asked = asked.take();
+        if (before != nullptr && !samePlacement(wire, *before)) {
+            for (const std::vector<LinearDimensionLayout>* placed : {&before->placed, &std::as_const(wire.placed)}) {
+                for (const LinearDimensionLayout& layout : *placed) differences.push_back(dimensionReach(layout));
+            }
+        }
         dimensionsByWire.push_back(std::move(toDraw));
     }
+    takenOver.madePlaced = std::move(made);
     return dimensionsByWire;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "painters/board_entries.h"
+#include "painters/dimension_placement.h"
 #include "painters/linear_dimension.h"
 #include "painters/placement_board.h"
 #include "painters/wire_paint_run.h"
@@ -17,7 +18,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -219,6 +222,9 @@ public:
             dimensionPieces(layout, SceneLayer::wireDimensions, SceneLayer::wireDimensions);
         std::erase_if(pieces,
                       [](const PlacementBoard::Piece& piece) { return piece.kind == BoardKind::extensionLine; });
+        // The paint's board holds the sleeves: where it is asked is noted
+        // for a later paint that takes the placement over.
+        for (const PlacementBoard::Piece& piece : pieces) AskedDimensionRegions::note(piece.rect);
         const BoardOwner owner = dimensionOwner(layout);
         if (scene_ != nullptr) {
             for (const PlacementBoard::Piece& piece : pieces) {
@@ -252,6 +258,11 @@ public:
     void enter(const LinearDimensionLayout& layout) {
         enterDimension(board_, layout, SceneLayer::wireDimensions, SceneLayer::wireDimensions, dimensionOwner(layout));
     }
+
+    // What the surroundings hold but the sleeves, bit for bit, in order:
+    // with the same, a placement asks them the same questions and gets the
+    // same answers wherever the sleeves are the same.
+    std::vector<std::uint64_t> inputBits() const;
 
     // Calls `visit` with each text a line along `region` would cross: the
     // line passes under it.
@@ -288,6 +299,9 @@ private:
     std::vector<int> labelWire_;
     RectIndex endHardware_;
     std::vector<int> hardwareWire_;
+    // What the two indexes were filed from.
+    std::vector<QRectF> endLabelRects_;
+    std::vector<QRectF> endHardwareRects_;
 };
 
 // How one wire ends on each side.
@@ -362,18 +376,40 @@ private:
 QPainterPath shownOffTexts(const QPainterPath& shown, const LinearDimensionLayout& layout,
                            const TextsOverlapping& textsOver);
 
+// What an earlier paint of the wire painter placed of the wires'
+// dimensions, wire by wire, with what it was placed from.
+struct KeptWireDimensions;
+
+// What a paint takes over of an earlier paint's placement of the wires'
+// dimensions, and where this paint's goes.
+struct WireDimensionsTakenOver {
+    // The wire ends' layouts and the long lists they are placed against,
+    // taken over where made from the same.
+    const LaidOutWireEnds* earlierEnds = nullptr;
+    LaidOutWireEnds& madeEnds;
+    const KeptDimensionFilings* earlierFilings = nullptr;
+    KeptDimensionFilings& madeFilings;
+    // The placement itself, wire by wire; `sameWires`: the wires' lanes,
+    // widths and final paths are bit for bit the earlier paint's.
+    const KeptWireDimensions* earlierPlaced = nullptr;
+    bool sameWires = false;
+    std::shared_ptr<const KeptWireDimensions>& madePlaced;
+};
+
 // The wires' dimensions, each placed against those before it, wire by
 // wire (by index: each wire's, in the order drawn); `surroundings` is what
-// they keep readable and stay readable by, and takes each one placed. The
-// wire ends' layouts and the long lists they are placed against are taken
-// over from `earlierEnds` and `earlierFilings` where made from the same;
-// `madeEnds` and `madeFilings` get this paint's. Every dimension placed
-// goes to out.placedDimensions too.
+// they keep readable and stay readable by, and takes each one placed.
+// Every dimension placed goes to out.placedDimensions too.
+//
+// A wire's dimensions are taken over from the earlier paint where it
+// placed them from the same: every input but the sleeves bit for bit, the
+// wires before it placed alike, and no sleeve that differs reaching a
+// region its placement looked at (see AskedDimensionRegions). The drawing
+// is then the one a fresh placement makes.
 std::vector<std::vector<std::optional<LinearDimensionLayout>>> placeWireDimensions(
     const PaintedWireRun& run, const FinalWirePaths& finals, const WireValueMap& strokeWidths, QSizeF size,
     const SideRects& labelRects, const SideWireIds& consumedIds, const WireSideObstacles& obstacles,
     const SideRects& freeHardware, WireDimensionSurroundings& surroundings, WirePaint& out,
-    const LaidOutWireEnds* earlierEnds, LaidOutWireEnds& madeEnds, const KeptDimensionFilings* earlierFilings,
-    KeptDimensionFilings& madeFilings);
+    const WireDimensionsTakenOver& takenOver);
 
 }  // namespace veltrion::wire_paint

@@ -89,6 +89,8 @@ struct LaidOutWireEnds {
 
 namespace wire_paint {
 
+struct KeptWireDimensions;
+
 inline constexpr double missingTerminationLength = 15;
 
 inline bool sameRectBits(std::span<const QRectF> a, std::span<const QRectF> b) {

@@ -282,6 +282,8 @@ struct WireShapes {
     LaidOutWireEnds wireEnds;
     std::shared_ptr<const KeptBaseWirePaths> basePaths;
     KeptDimensionFilings dimensionFilings;
+    // The wires' dimensions as placed, wire by wire.
+    std::shared_ptr<const wire_paint::KeptWireDimensions> wireDimensions;
     // Of sides A and B (none at a side without an assembly).
     std::array<std::shared_ptr<const KeptAssemblyTextObstacles>, 2> assemblyTexts;
 };
@@ -880,6 +882,21 @@ void drawWireEnds(QPainter& canvas, const PaintedWireRun& run, const WireView& w
     }
 }
 
+// Whether the wires' lanes, widths and final paths are bit for bit those
+// `earlier` made (`made` holding this paint's straight paths, `finals`
+// measured against `earlier`'s).
+bool sameWiresAsEarlier(const FinalWirePaths& finals, const WireShapes& earlier, const WireShapes& made) {
+    if (!earlier.basePaths || earlier.basePaths != made.basePaths) return false;
+    for (std::size_t s = 0; s < 2; ++s) {
+        const WirePathMap& paths = finals.of(bothSides[s]);
+        if (paths.size() != earlier.measures[s].size()) return false;
+        for (const auto& [id, path] : paths) {
+            if (!finals.pieces[s].sameAsEarlier(id)) return false;
+        }
+    }
+    return true;
+}
+
 // Draws the wires' dimensions. On a plain recording, a dimension laid out
 // bit for bit as one an earlier paint recorded, started from the same
 // state, records what that one recorded: its operations are copied from
@@ -1051,11 +1068,17 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
     std::optional<WireDimensionSurroundings> surroundings;
     if (in.showDimensionLabels) {
         surroundings.emplace(run, out, labelRects, consumedIds, obstacles);
+        const WireDimensionsTakenOver takenOver{
+            .earlierEnds = earlier ? &earlier->wireEnds : nullptr,
+            .madeEnds = made->wireEnds,
+            .earlierFilings = earlier ? &earlier->dimensionFilings : nullptr,
+            .madeFilings = made->dimensionFilings,
+            .earlierPlaced = earlier ? earlier->wireDimensions.get() : nullptr,
+            .sameWires = earlier && sameWiresAsEarlier(finals, *earlier, *made),
+            .madePlaced = made->wireDimensions,
+        };
         dimensionsByWire = placeWireDimensions(run, finals, base.strokeWidths, size, labelRects, consumedIds,
-                                               obstacles, freeHardware, *surroundings, out,
-                                               earlier ? &earlier->wireEnds : nullptr, made->wireEnds,
-                                               earlier ? &earlier->dimensionFilings : nullptr,
-                                               made->dimensionFilings);
+                                               obstacles, freeHardware, *surroundings, out, takenOver);
     }
     if (room) enterWireDimensions(*room, dimensionsByWire);
     out.preparedSplices = placeSpliceReferenceLabels(in, bodySpan, finals, labelRects, out.heatShrinkBounds,
