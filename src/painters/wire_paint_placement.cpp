@@ -1652,9 +1652,7 @@ KeptWireDimensions::Inputs placementInputs(const PaintedWireRun& run, const Wire
     for (const QString* caption : {&captions.core, &captions.strip, &captions.tinned, &captions.tin, &captions.shield}) {
         inputs.text(*caption);
     }
-    const std::array<std::uint64_t, 2> scene =
-        in.board ? std::array<std::uint64_t, 2>{in.board->digest()[0], in.board->digest()[1]}
-                 : std::array<std::uint64_t, 2>{};
+    const std::array<std::size_t, 2> scene = in.board ? in.board->digest() : std::array<std::size_t, 2>{};
     inputs.count(scene[0]);
     inputs.count(scene[1]);
     inputs.count(static_cast<std::size_t>(run.wireCount));
