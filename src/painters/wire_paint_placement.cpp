@@ -26,6 +26,7 @@
 #include "utils/same_bits.h"
 #include "utils/text.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QTransform>
@@ -1254,25 +1255,25 @@ WireDimensionSurroundings::WireDimensionSurroundings(const PaintedWireRun& run, 
     endHardwareRects_ = std::move(hardware);
 }
 
-std::vector<std::uint64_t> WireDimensionSurroundings::inputBits() const {
-    std::vector<std::uint64_t> bits;
-    const auto rect = [&](const QRectF& r) {
-        bits.insert(bits.end(), {bitsOf(r.x()), bitsOf(r.y()), bitsOf(r.width()), bitsOf(r.height())});
+std::array<std::size_t, 2> WireDimensionSurroundings::inputDigest() const {
+    std::array<std::size_t, 2> hashes{0x243F6A88U, 0x85A308D3U};
+    const auto add = [&](const QRectF& rect, std::size_t a, std::size_t b) {
+        for (std::size_t& hash : hashes) {
+            hash = qHashMulti(hash, bitsOf(rect.x()), bitsOf(rect.y()), bitsOf(rect.width()), bitsOf(rect.height()), a,
+                              b);
+        }
+        hashes[1] = qHashMulti(0x13198A2EU, hashes[1]);
     };
     for (const BoardEntry& entry : board_.entries()) {
         if (entry.kind == BoardKind::sleeve) continue;
-        rect(entry.rect);
-        bits.insert(bits.end(), {static_cast<std::uint64_t>(entry.kind), static_cast<std::uint64_t>(entry.layer),
-                                 static_cast<std::uint64_t>(entry.owner)});
+        add(entry.rect, static_cast<std::size_t>(entry.kind) << 8 | static_cast<std::size_t>(entry.layer), entry.owner);
     }
-    for (const auto& [rects, wires] : {std::pair{&endLabelRects_, &labelWire_}, std::pair{&endHardwareRects_, &hardwareWire_}}) {
-        bits.push_back(rects->size());
-        for (std::size_t k = 0; k < rects->size(); ++k) {
-            rect((*rects)[k]);
-            bits.push_back(static_cast<std::uint64_t>((*wires)[k]));
-        }
+    for (const auto& [rects, wires] :
+         {std::pair{&endLabelRects_, &labelWire_}, std::pair{&endHardwareRects_, &hardwareWire_}}) {
+        add(QRectF(), rects->size(), 0);
+        for (std::size_t k = 0; k < rects->size(); ++k) add((*rects)[k], static_cast<std::size_t>((*wires)[k]), 1);
     }
-    return bits;
+    return hashes;
 }
 
 // What lies on the paint's board before its texts are placed: the wires'
@@ -1706,8 +1707,7 @@ KeptWireDimensions::Inputs placementInputs(const PaintedWireRun& run, const Wire
     // The sleeves' labels are placed after the dimensions.
     inputs.count(out.sleeveLabels.size());
     KeptWireDimensions::Inputs taken = inputs.take();
-    const std::vector<std::uint64_t> around = surroundings.inputBits();
-    taken.bits.push_back(around.size());
+    const std::array<std::size_t, 2> around = surroundings.inputDigest();
     taken.bits.insert(taken.bits.end(), around.begin(), around.end());
     return taken;
 }

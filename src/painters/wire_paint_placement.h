@@ -259,10 +259,11 @@ public:
         enterDimension(board_, layout, SceneLayer::wireDimensions, SceneLayer::wireDimensions, dimensionOwner(layout));
     }
 
-    // What the surroundings hold but the sleeves, bit for bit, in order:
-    // with the same, a placement asks them the same questions and gets the
+    // Two hashes of what the surroundings hold but the sleeves, bit for
+    // bit, in order: surroundings that differ almost surely hash apart.
+    // With the same, a placement asks them the same questions and gets the
     // same answers wherever the sleeves are the same.
-    std::vector<std::uint64_t> inputBits() const;
+    std::array<std::size_t, 2> inputDigest() const;
 
     // Calls `visit` with each text a line along `region` would cross: the
     // line passes under it.
