@@ -36,6 +36,8 @@ bool overlapsHorizontally(const QRectF& a, const QRectF& b) {
     return a.right() > b.left() && b.right() > a.left();
 }
 
+thread_local AskedDimensionRegions* openAskedRegions = nullptr;
+
 // The rectangles that can block a dimension whose collision bounds are
 // `own`: a dimension only ever moves vertically, so whatever lies beside it
 // never matters. Rectangles with an edge that is not finite are left out:
@@ -81,6 +83,7 @@ public:
     // The same among the rectangles added and the placed dimensions.
     template <typename Visit>
     void forEachOwnOverlapping(const QRectF& candidate, Visit&& visit) const {
+        AskedDimensionRegions::note(candidate);
         sort();
         for (const QRectF& rect : tall_) {
             if (rectsOverlap(candidate, rect)) visit(rect);
@@ -115,6 +118,7 @@ public:
     // The same, telling `met` of the shared obstacle that blocks, if one does.
     template <typename Met>
     bool blocks(const QRectF& candidate, Met&& met) const {
+        AskedDimensionRegions::note(candidate);
         if (shared_ != nullptr) {
             if (const std::optional<QRectF> obstacle = shared_->firstOverlapping(candidate)) {
                 met(*obstacle);
@@ -135,6 +139,7 @@ public:
     // `withoutPlaced`.
     template <typename Visit>
     void forEachInBand(double top, double bottom, bool withoutPlaced, Visit&& visit) const {
+        AskedDimensionRegions::note(QRectF(QPointF(own_.left(), top), QPointF(own_.right(), bottom)));
         for (const QRectF& rect : tall_) visit(rect);
         for (const QRectF& rect : low_) visit(rect);
         if (placed_ != nullptr && !withoutPlaced) {
@@ -404,8 +409,10 @@ LinearDimensionLayout withoutExtensionLines(LinearDimensionLayout layout) {
 
 bool PlacedDimensions::crossesExtensionLines(const LinearDimensionLayout& layout, const QRectF& ownLabel,
                                              double dy) const {
+    AskedDimensionRegions::note(shiftedRect(ownLabel, dy));
     bool crosses = false;
     forEachExtensionLine(layout, dy, [&](const QRectF& line) {
+        AskedDimensionRegions::note(line);
         // Stops at the first label met: a line through a long stack of
         // them is asked about at lane after lane.
         crosses = crosses || labels_.anyNear(line, [&](std::size_t, const QRectF& label) {
@@ -896,6 +903,26 @@ int cableHeatShrinkDimensionLaneCount(LengthDisplaySystem lengthSystem, const st
         lanes = std::max(lanes, std::round((lowest - layout.lineY()) / dimensionLaneHeight));
     }
     return 1 + static_cast<int>(lanes);
+}
+
+AskedDimensionRegions::AskedDimensionRegions() : outer_(openAskedRegions) { openAskedRegions = this; }
+
+AskedDimensionRegions::~AskedDimensionRegions() { openAskedRegions = outer_; }
+
+void AskedDimensionRegions::note(const QRectF& region) {
+    AskedDimensionRegions* open = openAskedRegions;
+    if (open == nullptr) return;
+    constexpr double everywhere = 1e300;
+    const QRectF noted = isFiniteRect(region) ? region.normalized()
+                                              : QRectF(QPointF(-everywhere, -everywhere), QPointF(everywhere, everywhere));
+    std::vector<QRectF>& regions = open->regions_;
+    if (!regions.empty() && regions.back().left() <= noted.right() && noted.left() <= regions.back().right()) {
+        QRectF& last = regions.back();
+        last = QRectF(QPointF(std::min(last.left(), noted.left()), std::min(last.top(), noted.top())),
+                      QPointF(std::max(last.right(), noted.right()), std::max(last.bottom(), noted.bottom())));
+        return;
+    }
+    regions.push_back(noted);
 }
 
 }  // namespace veltrion

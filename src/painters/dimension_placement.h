@@ -337,6 +337,28 @@ private:
 // A lane where `refused` (when given) refuses the dimension, moved there, is
 // passed over as one that is not clear: the drawing's own rule of what
 // must stay readable (see PlacementBoard::hidesOrIsHidden).
+// The regions the dimension placements on one thread look at for what
+// blocks a dimension, noted while one is open there: each place tried and
+// each band of rows whose blockers are gathered at once, those of one
+// column joined. A caller that would take a placement over from an earlier
+// one checks what changed since against them.
+class AskedDimensionRegions {
+public:
+    AskedDimensionRegions();
+    ~AskedDimensionRegions();
+    AskedDimensionRegions(const AskedDimensionRegions&) = delete;
+    AskedDimensionRegions& operator=(const AskedDimensionRegions&) = delete;
+    // Notes `region` in the one open on the calling thread, if any; one
+    // with an edge that is not finite stands for everywhere.
+    static void note(const QRectF& region);
+    // What was noted since it opened or was last taken.
+    std::vector<QRectF> take() { return std::exchange(regions_, {}); }
+
+private:
+    AskedDimensionRegions* outer_;
+    std::vector<QRectF> regions_;
+};
+
 using DimensionRefusal = std::function<bool(const LinearDimensionLayout&)>;
 LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,
                                                        std::span<const QRectF> obstacles,
