@@ -1448,8 +1448,15 @@ std::shared_ptr<const KeptGroupGeometry> groupGeometryTakenOverOrPrepared(
 
 QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout,
                                           SceneRecording* recording) const {
-    PlacementBoard board;
-    return composeScene(canvas, layout, recording, board);
+    auto board = std::make_shared<PlacementBoard>();
+    const QRectF bounds = composeScene(canvas, layout, recording, *board);
+    if (recording) recording->scene.board = std::move(board);
+    return bounds;
+}
+
+std::shared_ptr<const PlacementBoard> CablePainter::sceneBoard() const {
+    const SceneOutcome& outcome = sceneOutcome();
+    return outcome.scene ? outcome.scene->board : nullptr;
 }
 
 PlacementBoard CablePainter::laidOutBoard() const {

@@ -116,6 +116,9 @@ struct PreparedCableScene {
     std::shared_ptr<const IndexedRecording> groupLabels;
     std::shared_ptr<const IndexedRecording> afterGroupLabels;
     QRectF visualBounds;
+    // What the scene's placements entered as they laid it out: what a
+    // layer drawn over the cable asks to keep its own drawing clear of.
+    std::shared_ptr<const PlacementBoard> board;
 };
 
 // The longitudinal production drawing of one cable run: body, wires,
@@ -211,6 +214,9 @@ public:
     // The scene laid out afresh, not recorded, with everything it placed
     // and drew on its placement board (checks and developer tools).
     PlacementBoard laidOutBoard() const;
+    // The board of the recorded scene (see PreparedCableScene::board); null
+    // when the recording failed. Records the scene when it was not yet.
+    std::shared_ptr<const PlacementBoard> sceneBoard() const;
 
 private:
     // Lays the scene out and draws it, entering on `board` what it places

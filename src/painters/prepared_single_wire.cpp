@@ -164,6 +164,7 @@ PreparedSingleWire prepareSingleWire(const SingleWire& wire, const DrawingTextCa
     QRectF labelRect;
     if (!wire.customLabel().isEmpty()) {
         const QSizeF size = singleWireLabelPainter(wire.customLabel()).size();
+        prepared.labelSize = size;
         labelRect = QRectF(prepared.labelCenter.x() - size.width() / 2, prepared.labelCenter.y() - size.height() / 2,
                            size.width(), size.height());
     }

@@ -10,6 +10,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -71,6 +72,9 @@ struct PreparedSingleWire {
     PreparedSingleWireTermination terminationA;
     PreparedSingleWireTermination terminationB;
     QPointF labelCenter;
+    // The custom label's size as laid out (empty without a label): what
+    // is drawn over the wire keeps clear of it.
+    QSizeF labelSize;
     PreparedSingleWireDimension lengthDimension;
     // Strip and tinning dimensions, side A's first, 16 apart.
     std::vector<PreparedSingleWireDimension> preparationDimensions;

@@ -1,6 +1,8 @@
 #include "painters/project_drawing_painter.h"
 
+#include "painters/board_entries.h"
 #include "painters/deferred_release.h"
+#include "painters/single_wire_routes.h"
 #include "rendering/raster_device.h"
 #include "painters/part_geometry.h"
 #include "painters/production_viewport_transform.h"
@@ -18,6 +20,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
 #include <utility>
 
 namespace veltrion {
@@ -57,7 +63,16 @@ const ProjectDrawingPainter::Composition& ProjectDrawingPainter::composition() c
     std::call_once(state_->compositionOnce, [this] {
         Composition composition;
         place(composition);
-        prepareSharedConnectorComposition(composition);
+        std::array<std::shared_ptr<const KeptRoutes>, 2> inherited;
+        {
+            std::lock_guard lock(state_->layerMutex);
+            inherited = std::exchange(state_->inheritedRoutes, {});
+        }
+        prepareSharedConnectorComposition(composition, inherited);
+        {
+            std::lock_guard lock(state_->layerMutex);
+            state_->keptRoutes = composition.keptRoutes;
+        }
         // What painting a wire or a route reads besides its own values: the
         // ends of the wire that routes leave, the wire a route is drawn as
         // (the first placed one of its id).
@@ -104,7 +119,99 @@ void ProjectDrawingPainter::place(Composition& composition) const {
     }
 }
 
-void ProjectDrawingPainter::prepareSharedConnectorComposition(Composition& composition) const {
+// A route found for a connected end: its ends (relative to the end it
+// leaves), where its search looked (where its plain curve runs, where
+// that met something also where the bent routes run) and what lay there
+// (relative to the same end), and the waypoint's cell it found. Ends
+// alike elsewhere on the sheet (the single wires moved together with the
+// cable's bounds) with the same things where the search looked have the
+// same answer.
+struct ProjectDrawingPainter::KeptRoute {
+    QPointF span;
+    double arrival = 0;
+    double halfWidth = 0;
+    QRectF region;
+    std::vector<QRectF> near;
+    std::optional<ConnectorRouteCell> cell;
+
+    std::size_t endsHash() const;
+    // Alike but for the rounding of a move.
+    bool sameEnds(const KeptRoute& other) const {
+        constexpr double same = 1e-6;
+        return std::abs(span.x() - other.span.x()) <= same && std::abs(span.y() - other.span.y()) <= same &&
+               arrival == other.arrival && halfWidth == other.halfWidth;
+    }
+};
+
+// The routes a layer found, shared with its successors, found by their
+// ends.
+struct ProjectDrawingPainter::KeptRoutes {
+    std::vector<KeptRoute> routes;
+    std::unordered_multimap<std::size_t, std::size_t> byEnds;
+
+    std::size_t size() const { return routes.size(); }
+    void add(KeptRoute route) {
+        byEnds.emplace(route.endsHash(), routes.size());
+        routes.push_back(std::move(route));
+    }
+    template <typename Visit>
+    void forEachAlike(const KeptRoute& ends, Visit&& visit) const {
+        const auto [first, last] = byEnds.equal_range(ends.endsHash());
+        for (auto it = first; it != last; ++it)
+            if (routes[it->second].sameEnds(ends) && visit(routes[it->second])) return;
+    }
+};
+
+std::size_t ProjectDrawingPainter::KeptRoute::endsHash() const {
+    // Ends a rounding apart hash alike, but at the edges of the steps:
+    // those are only searched for again.
+    std::size_t hash = 0;
+    for (const double value : {span.x(), span.y(), arrival, halfWidth})
+        hash ^= std::hash<long long>{}(std::llround(value * 64)) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    return hash;
+}
+
+namespace {
+
+// The routes carried on for a successor beyond those a layer searched for
+// itself.
+constexpr std::size_t kLeastKeptRoutes = 16;
+
+// The ends of a route between `ends`, relative to where it leaves.
+ProjectDrawingPainter::KeptRoute keptRouteEnds(const ConnectorRouteEnds& ends, double halfWidth) {
+    ProjectDrawingPainter::KeptRoute route;
+    route.span = ends.to - ends.from;
+    route.arrival = ends.arrival;
+    route.halfWidth = halfWidth;
+    return route;
+}
+
+// The rectangles relative to `origin`, in one order whatever order they
+// were found in.
+std::vector<QRectF> relativeRects(std::vector<QRectF> rects, QPointF origin) {
+    for (QRectF& rect : rects) rect.translate(-origin);
+    std::sort(rects.begin(), rects.end(), [](const QRectF& a, const QRectF& b) {
+        return std::tuple(a.x(), a.y(), a.width(), a.height()) < std::tuple(b.x(), b.y(), b.width(), b.height());
+    });
+    return rects;
+}
+
+// Rectangles alike but for the rounding of a move.
+bool sameRects(const std::vector<QRectF>& a, const std::vector<QRectF>& b) {
+    constexpr double same = 1e-6;
+    const auto close = [](double x, double y) { return std::abs(x - y) <= same; };
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!close(a[i].x(), b[i].x()) || !close(a[i].y(), b[i].y()) || !close(a[i].width(), b[i].width()) ||
+            !close(a[i].height(), b[i].height()))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void ProjectDrawingPainter::prepareSharedConnectorComposition(
+    Composition& composition, const std::array<std::shared_ptr<const KeptRoutes>, 2>& inherited) const {
     QHash<QString, const PlacedSingleWire*> wiresById;
     for (const auto& placed : composition.placed)
         if (!wiresById.contains(placed->wire.id)) wiresById.insert(placed->wire.id, placed.get());
@@ -151,6 +258,9 @@ void ProjectDrawingPainter::prepareSharedConnectorComposition(Composition& compo
         const PlacedSingleWire* wire;
         ConductorEndpointReference endpoint;
     };
+    std::vector<RoutedEnd> routed;
+    // The connectors placed here rather than at the cable's ends.
+    const std::size_t placedHere = composition.connectorVisuals.size();
     for (const Connector& connector : connectors_) {
         std::vector<Entry> entries;
         for (const ConnectorCavity& cavity : connector.cavities())
@@ -195,7 +305,7 @@ void ProjectDrawingPainter::prepareSharedConnectorComposition(Composition& compo
 
         const PreparedConnector& housing =
             composition.connectorVisuals[visualByConnector.value(connector.id())].assembly->housing;
-        const double f = housing.direction.x() >= 0 ? -1 : 1;
+        const double arrival = housing.direction.x() >= 0 ? -1 : 1;
         for (const Entry& entry : entries) {
             const QPointF* cavityAnchor = housing.cavityAnchorsById.find(entry.cavity->id());
             if (!cavityAnchor) continue;
@@ -203,15 +313,114 @@ void ProjectDrawingPainter::prepareSharedConnectorComposition(Composition& compo
             const QPointF d(entry.endpoint.side == CableSide::a ? s.x() + kAttachedEndInset
                                                                 : s.x() - kAttachedEndInset,
                             s.y());
-            const QPointF t = *cavityAnchor;
-            const double e = std::max(std::abs(t.x() - d.x()) * 0.45, 24.0);
-            QPainterPath path(d);
-            path.cubicTo(QPointF(t.x() >= d.x() ? d.x() + e : d.x() - e, d.y()),
-                         QPointF(t.x() + f * std::min(e, 36.0), t.y()), t);
             composition.routeKeys.insert(endpointKey(entry.endpoint));
-            composition.routes.push_back({entry.endpoint, std::move(path)});
+            routed.push_back({entry.endpoint, entry.wire, {.from = d, .to = *cavityAnchor, .arrival = arrival},
+                              boardOwnerOf(u"connector", connector.id())});
         }
     }
+
+    routeConnectedEnds(composition, routed, placedHere, inherited);
+}
+
+void ProjectDrawingPainter::routeConnectedEnds(Composition& composition, const std::vector<RoutedEnd>& routed,
+                                               std::size_t placedHere,
+                                               const std::array<std::shared_ptr<const KeptRoutes>, 2>& inherited) const {
+    // Every route keeps clear of every text on the sheet and of the
+    // housings of the other connectors placed here. A route found before
+    // for ends alike, where the same things lie, is taken over: the one
+    // question where that search looked is asked again and its answer
+    // compared. Else the route asks the boards once where its plain curve
+    // runs; only a route that meets something there asks once more, where
+    // the bent routes it may take run, and searches among those that alone.
+    const PlacementBoard board = layerBoard(composition, placedHere);
+    const std::shared_ptr<const PlacementBoard> cableBoard = cablePainter_ ? cablePainter_->sceneBoard() : nullptr;
+    const BoardKinds keptClearOfHere = board_kinds::texts | BoardKind::connector;
+    std::vector<const KeptRoutes*> earlier;
+    for (const auto& kept : inherited)
+        if (kept) earlier.push_back(kept.get());
+    auto keptNow = std::make_shared<KeptRoutes>();
+    for (const RoutedEnd& end : routed) {
+        const ConnectorRouteSearch search{.halfWidth = end.wire->wire.strokeWidth / 2 + 1};
+        const auto near = [&](const QRectF& region) {
+            std::vector<QRectF> rects;
+            const auto keep = [&](const QRectF& rect, BoardKind) {
+                if (rect.intersects(region)) rects.push_back(rect);
+            };
+            board.forEachNear(region, keptClearOfHere, 0, keep, end.connector);
+            if (cableBoard) cableBoard->forEachNear(region, board_kinds::texts, 0, keep);
+            return rects;
+        };
+        KeptRoute kept = keptRouteEnds(end.ends, search.halfWidth);
+        const KeptRoute* found = nullptr;
+        const auto takeAlike = [&](const KeptRoute& alike) {
+            if (sameRects(relativeRects(near(alike.region.translated(end.ends.from)), end.ends.from), alike.near))
+                found = &alike;
+            return found != nullptr;
+        };
+        keptNow->forEachAlike(kept, takeAlike);
+        const bool keptHere = found != nullptr;
+        for (std::size_t i = 0; !found && i < earlier.size(); ++i) earlier[i]->forEachAlike(kept, takeAlike);
+        if (found) {
+            if (!keptHere) keptNow->add(*found);
+            composition.routes.push_back({end.endpoint, connectorRouteFound(end.ends, search, found->cell)});
+            continue;
+        }
+        const QRectF plainRegion = plainConnectorRouteRegion(end.ends, search.halfWidth);
+        std::vector<QRectF> onTheWay = near(plainRegion);
+        QPainterPath plain = plainConnectorRoute(end.ends);
+        if (!connectorRouteMeets(plain, search.halfWidth, RouteObstacles(onTheWay))) {
+            kept.region = plainRegion.translated(-end.ends.from);
+            kept.near = relativeRects(std::move(onTheWay), end.ends.from);
+            keptNow->add(std::move(kept));
+            composition.routes.push_back({end.endpoint, std::move(plain)});
+            continue;
+        }
+        ++composition.routesSearched;
+        const ConnectorRouteCandidates candidates = connectorRouteCandidates(end.ends, search);
+        std::vector<QRectF> searched = near(candidates.region);
+        ClearConnectorRoute route = clearConnectorRoute(end.ends, candidates, RouteObstacles(searched), search.halfWidth);
+        if (route.waypoint)
+            kept.cell = connectorRouteCellOf(end.ends, search, candidates.waypoints[*route.waypoint]);
+        kept.region = candidates.region.translated(-end.ends.from);
+        kept.near = relativeRects(std::move(searched), end.ends.from);
+        keptNow->add(std::move(kept));
+        composition.routes.push_back({end.endpoint, std::move(route.path)});
+    }
+    // What the earlier layers found and this one did not ask again, for a
+    // successor that asks it again (an edit undone, a value toggled back),
+    // up to as many again as this layer kept.
+    const std::size_t most = 2 * keptNow->size() + kLeastKeptRoutes;
+    for (const KeptRoutes* kept : earlier)
+        for (const KeptRoute& route : kept->routes) {
+            if (keptNow->size() >= most) break;
+            bool there = false;
+            keptNow->forEachAlike(route, [&](const KeptRoute& alike) {
+                there = alike.region == route.region && sameRects(alike.near, route.near);
+                return there;
+            });
+            if (!there) keptNow->add(route);
+        }
+    composition.keptRoutes = std::move(keptNow);
+}
+
+PlacementBoard ProjectDrawingPainter::layerBoard(const Composition& composition, std::size_t placedHere) const {
+    PlacementBoard board;
+    for (const auto& placed : composition.placed) {
+        const QString& id = placed->wire.id;
+        const bool attachedA =
+            composition.routeKeys.contains(endpointKey(ConductorEndpointReference::singleWire(id, CableSide::a)));
+        const bool attachedB =
+            composition.routeKeys.contains(endpointKey(ConductorEndpointReference::singleWire(id, CableSide::b)));
+        for (const QRectF& rect : singleWireTextRects(placed->wire, attachedA, attachedB))
+            board.enter(BoardKind::text, rect.translated(placed->offset), SceneLayer::over,
+                        boardOwnerOf(u"single wire", id));
+    }
+    for (std::size_t i = placedHere; i < composition.connectorVisuals.size(); ++i) {
+        const PreparedConnectorAssembly& assembly = *composition.connectorVisuals[i].assembly;
+        enterRects(board, connectorAssemblyOutlineRects(assembly), BoardKind::connector, SceneLayer::over,
+                   boardOwnerOf(u"connector", assembly.housing.connectorId));
+    }
+    return board;
 }
 
 std::set<QString> ProjectDrawingPainter::connectedSingleWireEndpoints() const { return composition().routeKeys; }
@@ -549,9 +758,19 @@ void ProjectDrawingPainter::reuseLayerOf(const ProjectDrawingPainter& previous) 
         std::lock_guard lock(previous.state_->layerMutex);
         kept = previous.state_->layer ? previous.state_->layer : previous.state_->inheritedLayer;
     }
-    if (!kept) return;
+    std::shared_ptr<const KeptRoutes> routes;
+    {
+        std::lock_guard lock(previous.state_->layerMutex);
+        routes = previous.state_->keptRoutes ? previous.state_->keptRoutes : previous.state_->inheritedRoutes[0];
+    }
     std::lock_guard lock(state_->layerMutex);
-    if (!state_->layer) state_->inheritedLayer = std::move(kept);
+    // The routes the predecessors searched for, the latest first, until
+    // this layer searches its own.
+    if (routes && !state_->keptRoutes && state_->inheritedRoutes[0] != routes) {
+        state_->inheritedRoutes[1] = std::move(state_->inheritedRoutes[0]);
+        state_->inheritedRoutes[0] = std::move(routes);
+    }
+    if (kept && !state_->layer) state_->inheritedLayer = std::move(kept);
 }
 
 void ProjectDrawingPainter::keepPixelsOfEveryView() const {

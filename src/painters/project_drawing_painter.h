@@ -7,6 +7,7 @@
 #include "painters/prepared_single_wire.h"
 #include "rendering/production_drawing_painter.h"
 #include "painters/single_wire_painter.h"
+#include "painters/single_wire_routes.h"
 
 #include <QPainterPath>
 #include <QPointF>
@@ -53,7 +54,9 @@ QString endpointKey(const ConductorEndpointReference& endpoint);
 
 // The layer that adds the project's single wires to the cable drawing:
 // centred one below the other under the cable, with every connector they
-// end in and a curved route from each connected end to its cavity. The
+// end in and a curved route from each connected end to its cavity, bent
+// round the texts of the sheet (the cable's, the wires') where it would
+// run over one (see single_wire_routes.h). The
 // cable-end connectors are drawn here (once) when the cable layer leaves
 // them out. Immutable once built.
 class ProjectDrawingPainter final : public ProductionDrawingPainter {
@@ -109,6 +112,9 @@ public:
     // only at a view asked for twice (a step of a zoom is not worth
     // keeping): for a drawing whose first edit is to be made from them.
     void keepPixelsOfEveryView() const;
+    // How many routes met something on their plain way and were searched
+    // for anew, not taken over from a predecessor (tests).
+    std::size_t routesSearched() const { return composition().routesSearched; }
     // Whether raster paints draw the layer a predecessor kept (tests).
     bool reusedLayer() const;
     // How many of the layer's pieces (single wires, routes, connectors) its
@@ -125,6 +131,10 @@ public:
     struct LayerOperations;
     struct LayerState;
     struct EarlierLayer;
+    // The routes a layer searched for round what lay on their way (see
+    // project_drawing_painter.cpp).
+    struct KeptRoute;
+    struct KeptRoutes;
     QRectF productionVisualBounds() const override { return composition().bounds; }
     QSizeF productionLogicalSize() const override { return composition().bounds.size(); }
 
@@ -145,6 +155,11 @@ private:
         // For each route, the placed wire it is drawn as (none when no wire
         // of its id is placed); points into `placed`.
         std::vector<const PreparedSingleWire*> routeWires;
+        // The routes searched for, with those carried on from the
+        // predecessors, for a successor.
+        std::shared_ptr<const KeptRoutes> keptRoutes;
+        // How many routes were searched for here, not taken over.
+        std::size_t routesSearched = 0;
     };
     const Composition& composition() const;
     void paintLayer(QPainter& canvas, const Composition& composition) const;
@@ -169,7 +184,23 @@ private:
     static bool paintOverBackground(QPainter& canvas, KeptLayer& layer,
                                     const std::shared_ptr<const LayerOperations>& recording, bool keepEveryView);
     void place(Composition& composition) const;
-    void prepareSharedConnectorComposition(Composition& composition) const;
+    void prepareSharedConnectorComposition(Composition& composition,
+                                           const std::array<std::shared_ptr<const KeptRoutes>, 2>& inherited) const;
+    // A connected end a route leaves for its cavity, in drawing order.
+    struct RoutedEnd {
+        ConductorEndpointReference endpoint;
+        const PlacedSingleWire* wire;
+        ConnectorRouteEnds ends;
+        BoardOwner connector;
+    };
+    // The routes of `routed`, clear of what the sheet draws where they can
+    // be, taking over what `inherited` (the predecessors' routes) found.
+    void routeConnectedEnds(Composition& composition, const std::vector<RoutedEnd>& routed, std::size_t placedHere,
+                            const std::array<std::shared_ptr<const KeptRoutes>, 2>& inherited) const;
+    // What the layer draws that its routes keep clear of: the texts of the
+    // placed wires and the connectors placed here (from the connector
+    // visual `placedHere` on).
+    PlacementBoard layerBoard(const Composition& composition, std::size_t placedHere) const;
 
     std::shared_ptr<const CablePainter> cablePainter_;
     std::vector<Connector> connectors_;
@@ -191,6 +222,10 @@ private:
         std::shared_ptr<KeptLayer> layer;
         std::shared_ptr<KeptLayer> inheritedLayer;
         bool reusedLayer = false;
+        // The routes this layer searched for, once composed, and until then
+        // those its predecessors did (the latest first).
+        std::shared_ptr<const KeptRoutes> keptRoutes;
+        std::array<std::shared_ptr<const KeptRoutes>, 2> inheritedRoutes;
         // Keep the pixels of every view painted (keepPixelsOfEveryView).
         bool keepEveryView = false;
     };

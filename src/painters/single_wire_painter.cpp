@@ -60,23 +60,43 @@ void SingleWirePainter::paint(QPainter& canvas, const PreparedSingleWire& wire, 
     }
     part.reset();
     if (wire.showsDimensions) {
-        // An attached end's wire stops short where its route takes over,
-        // and the route leaves it bending away towards the cavity: the
-        // length's extension line at that end reaches the wire where it is
-        // drawn straight, at the joint with the route.
-        PreparedSingleWireDimension length = wire.lengthDimension;
-        if (attachedA) length.start = insulation.elementAt(0);
-        if (attachedB) length.end = insulation.elementAt(1);
-        // The label stays in the middle of the line.
-        length.labelRect.translate(
-            ((length.start.x() + length.end.x()) - (wire.lengthDimension.start.x() + wire.lengthDimension.end.x())) / 2,
-            0);
-        paintDimension(canvas, length);
+        paintDimension(canvas, paintedLengthDimension(wire, attachedA, attachedB));
         for (const PreparedSingleWireDimension& dimension : wire.preparationDimensions) {
             const bool attached = dimension.side == CableSide::a ? attachedA : attachedB;
             if (!attached) paintDimension(canvas, dimension);
         }
     }
+}
+
+PreparedSingleWireDimension paintedLengthDimension(const PreparedSingleWire& wire, bool attachedA, bool attachedB) {
+    // An attached end's wire stops short where its route takes over, and
+    // the route leaves it bending away towards the cavity: the length's
+    // extension line at that end reaches the wire where it is drawn
+    // straight, at the joint with the route.
+    PreparedSingleWireDimension length = wire.lengthDimension;
+    if (attachedA) length.start = QPointF(wire.start.x() + attachedInset, wire.start.y());
+    if (attachedB) length.end = QPointF(wire.end.x() - attachedInset, wire.end.y());
+    // The label stays in the middle of the line.
+    length.labelRect.translate(
+        ((length.start.x() + length.end.x()) - (wire.lengthDimension.start.x() + wire.lengthDimension.end.x())) / 2, 0);
+    return length;
+}
+
+std::vector<QRectF> singleWireTextRects(const PreparedSingleWire& wire, bool attachedA, bool attachedB) {
+    std::vector<QRectF> rects;
+    if (!isBlank(wire.customLabel)) {
+        // Laid out once as the wire was prepared.
+        const QSizeF size = wire.labelSize.isEmpty() ? singleWireLabelPainter(wire.customLabel).size() : wire.labelSize;
+        rects.push_back(QRectF(wire.labelCenter - QPointF(size.width() / 2, size.height() / 2), size));
+    }
+    if (wire.showsDimensions) {
+        rects.push_back(paintedLengthDimension(wire, attachedA, attachedB).labelRect);
+        for (const PreparedSingleWireDimension& dimension : wire.preparationDimensions) {
+            const bool attached = dimension.side == CableSide::a ? attachedA : attachedB;
+            if (!attached) rects.push_back(dimension.labelRect);
+        }
+    }
+    return rects;
 }
 
 void SingleWirePainter::paintConnectorRoute(QPainter& canvas, const PreparedSingleWire& wire,

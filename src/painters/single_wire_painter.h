@@ -3,6 +3,9 @@
 #include "painters/prepared_single_wire.h"
 
 #include <QPainterPath>
+#include <QRectF>
+
+#include <vector>
 
 class QPainter;
 
@@ -30,5 +33,14 @@ public:
 };
 
 inline constexpr SingleWirePainter singleWirePainter{};
+
+// The length dimension as painted: at an attached end it measures to where
+// the wire is drawn straight, its label kept in the middle of its line.
+PreparedSingleWireDimension paintedLengthDimension(const PreparedSingleWire& wire, bool attachedA, bool attachedB);
+
+// The boxes of the texts paint() draws for the wire (its label, its
+// dimensions' labels), in wire coordinates: what is drawn over the wire
+// keeps clear of them.
+std::vector<QRectF> singleWireTextRects(const PreparedSingleWire& wire, bool attachedA, bool attachedB);
 
 }  // namespace veltrion

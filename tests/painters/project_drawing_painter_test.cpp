@@ -1,5 +1,7 @@
 #include "painters/project_drawing_painter.h"
 
+#include "painters/single_wire_routes.h"
+
 #include "models/connector_type.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/recording_paint_device.h"
@@ -109,6 +111,75 @@ TEST(ProjectDrawingPainterTest, MixedSidesTakeTheFirstCavitysSideAndUnknownWires
     EXPECT_EQ(layer.connectorVisuals()[0].assembly->housing.connectorId, QStringLiteral("X1"));
     EXPECT_EQ(layer.connectorVisuals()[0].assembly->housing.side, CableSide::b);
     EXPECT_EQ(layer.sharedConnectorRoutes().size(), 2u);
+}
+
+// A route keeps clear of the texts the wires draw: a label lying where the
+// route would run bends it round the label; the other routes stay as they
+// were.
+TEST(ProjectDrawingPainterTest, RoutesKeepClearOfTheWiresTexts) {
+    const std::vector<Connector> connectors{
+        seatedConnector("X1", {{"k1", endOf("w1", CableSide::a)}, {"k2", endOf("w3", CableSide::a)}})};
+    const ProjectDrawingPainter plain(nullptr, connectors, {projectWire("w1"), projectWire("w2"), projectWire("w3")});
+    ASSERT_EQ(plain.sharedConnectorRoutes().size(), 2u);
+    const QPainterPath firstRoute = plain.sharedConnectorRoutes()[0].path;
+
+    // The middle wire's label, right on the first route's middle.
+    PreparedSingleWire labelled = projectWire("w2");
+    labelled.customLabel = QStringLiteral("Bridge 2");
+    labelled.labelCenter = firstRoute.pointAtPercent(0.5) - plain.placedSingleWires()[1]->offset;
+    const ProjectDrawingPainter layer(nullptr, connectors, {projectWire("w1"), labelled, projectWire("w3")});
+    const std::vector<QRectF> texts = singleWireTextRects(labelled, false, false);
+    ASSERT_EQ(texts.size(), 1u);
+    const QRectF label = texts.front().translated(layer.placedSingleWires()[1]->offset);
+    const RouteObstacles onLabel({label});
+    ASSERT_TRUE(connectorRouteMeets(firstRoute, 2, onLabel));
+
+    ASSERT_EQ(layer.sharedConnectorRoutes().size(), 2u);
+    const QPainterPath route = layer.sharedConnectorRoutes()[0].path;
+    EXPECT_FALSE(connectorRouteMeets(route, 2, onLabel));
+    EXPECT_EQ(route.pointAtPercent(0), firstRoute.pointAtPercent(0));
+    EXPECT_EQ(route.pointAtPercent(1), firstRoute.pointAtPercent(1));
+    EXPECT_TRUE(layer.productionVisualBounds().contains(route.boundingRect()));
+    EXPECT_EQ(layer.sharedConnectorRoutes()[1].path, plain.sharedConnectorRoutes()[1].path);
+    EXPECT_EQ(layer.routesSearched(), 1u);
+    EXPECT_EQ(plain.routesSearched(), 0u);
+}
+
+// A successor asks its predecessor for the routes it searched for: the same
+// route where its ends and what lay near them are alike, a new search where
+// what lies on its way moved.
+TEST(ProjectDrawingPainterTest, ASuccessorTakesOverTheRoutesSearchedForWhereNothingNearThemChanged) {
+    const std::vector<Connector> connectors{
+        seatedConnector("X1", {{"k1", endOf("w1", CableSide::a)}, {"k2", endOf("w3", CableSide::a)}})};
+    const ProjectDrawingPainter plain(nullptr, connectors, {projectWire("w1"), projectWire("w2"), projectWire("w3")});
+    const QPointF onRoute = plain.sharedConnectorRoutes()[0].path.pointAtPercent(0.5);
+    const auto labelledAt = [&](QPointF centre, const char* text) {
+        PreparedSingleWire labelled = projectWire("w2");
+        labelled.customLabel = QString::fromUtf8(text);
+        labelled.labelCenter = centre - plain.placedSingleWires()[1]->offset;
+        return std::vector<PreparedSingleWire>{projectWire("w1"), labelled, projectWire("w3")};
+    };
+    const ProjectDrawingPainter first(nullptr, connectors, labelledAt(onRoute, "Bridge 2"));
+    ASSERT_EQ(first.routesSearched(), 1u);
+
+    struct Case {
+        const char* name;
+        QPointF labelCentre;
+        const char* text;
+        std::size_t searched;
+    };
+    for (const Case& c : {Case{"alike", onRoute, "Bridge 2", 0}, Case{"label moved", onRoute + QPointF(12, 6), "Bridge 2", 1},
+                          Case{"longer label", onRoute, "Bridge 2 to the housing", 1}}) {
+        SCOPED_TRACE(c.name);
+        const ProjectDrawingPainter made(nullptr, connectors, labelledAt(c.labelCentre, c.text));
+        const ProjectDrawingPainter successor(nullptr, connectors, labelledAt(c.labelCentre, c.text));
+        successor.reuseLayerOf(first);
+        ASSERT_EQ(successor.sharedConnectorRoutes().size(), 2u);
+        EXPECT_EQ(successor.routesSearched(), c.searched);
+        // Taken over or searched again, the routes a fresh layer finds.
+        for (std::size_t i = 0; i < 2; ++i)
+            EXPECT_EQ(successor.sharedConnectorRoutes()[i].path, made.sharedConnectorRoutes()[i].path) << i;
+    }
 }
 
 TEST(ProjectDrawingPainterTest, PaintsWiresRoutesThenConnectorsAndRepaintsOnChange) {

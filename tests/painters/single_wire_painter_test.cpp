@@ -151,6 +151,28 @@ TEST(SingleWirePainter, DimensionsFollowTheSettingAndAttachedSides) {
               0u);
 }
 
+// The boxes handed out for the wire's texts hold the glyphs paint() draws,
+// one box per text, at either end attached or free.
+TEST(SingleWirePainter, TextRectsHoldEveryTextPainted) {
+    struct Case {
+        bool showDimensions;
+        bool attachedA;
+        bool attachedB;
+    };
+    for (const Case& c : {Case{true, false, false}, Case{true, true, false}, Case{true, false, true},
+                          Case{true, true, true}, Case{false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.showDimensions << c.attachedA << c.attachedB);
+        const PreparedSingleWire wire = prepared(basicWireColor(u"Red"), {.showDimensionLabels = c.showDimensions});
+        const std::vector<QRectF> rects = singleWireTextRects(wire, c.attachedA, c.attachedB);
+        std::vector<QRectF> glyphs;
+        for (const RecordedOperation& op : paint(wire, c.attachedA, c.attachedB))
+            if (op.kind == Kind::text) glyphs.push_back(op.transform().mapRect(op.inkRect));
+        ASSERT_EQ(rects.size(), glyphs.size());
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            EXPECT_TRUE(rects[i].adjusted(-0.5, -0.5, 0.5, 0.5).contains(glyphs[i])) << i;
+    }
+}
+
 TEST(SingleWirePainter, ADimensionIsExtensionsLineTicksAndText) {
     const PreparedSingleWireDimension dimension{.start = QPointF(0, 0),
                                                 .end = QPointF(100, 0),
