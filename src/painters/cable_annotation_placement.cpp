@@ -635,9 +635,14 @@ void CableAnnotations::drawDimensions(QPainter& canvas) const {
     if (!v_.showDimensionLabels) return;
     const std::initializer_list<const std::vector<LinearDimensionLayout>*> lists{
         &bodyDimensions_, &groupShieldDimensions_, &cableSleeveDimensions_, &groupSleeveDimensions_};
-    // Extension lines pass under the texts drawn before them.
+    // Extension lines pass under the texts drawn before them, and stop short
+    // of the texts drawn over them (identifications, markers, group labels
+    // placed before these dimensions): a box that is not a plain fill must
+    // not be all that keeps a line off the glyphs. Other dimensions' labels
+    // keep off the lines by the placements' own rule.
     const auto textsOver = [&](const QRectF& region, const std::function<void(const QRectF&)>& visit) {
         for (const QRectF& text : board_.hiddenUnderTexts(region, SceneLayer::dimensionLines)) visit(text);
+        board_.forEachOverlapping(region, board_kinds::texts - BoardKind::dimensionLabel, SceneLayer::over, visit);
     };
     for (const std::vector<LinearDimensionLayout>* list : lists) {
         for (const LinearDimensionLayout& dimension : *list) {
