@@ -122,6 +122,8 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(
     const auto meets = [&](const QRectF& label, const QRectF& rect) {
         return rectsOverlap(inflatedRect(label, clearance), rect);
     };
+    // The dimension being moved.
+    const LinearDimensionLayout* moving = nullptr;
     // The label moved off every connector part, or none when the drawing
     // refuses the dimension there.
     const auto clearOfConnectors = [&](const LinearDimensionLayout& dimension,
@@ -147,9 +149,16 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(
         LinearDimensionLayout result = dimension;
         if (shift != 0) result.labelCenterX = label.center().x() + shift;
         if (refused(result, strict)) return std::nullopt;
+        // Nor onto the label of another of these dimensions, which are not
+        // on the board yet.
+        const QRectF placedLabel = linearDimensionLabelBounds(result);
+        for (const LinearDimensionLayout& other : dimensions) {
+            if (&other != moving && meets(placedLabel, linearDimensionLabelBounds(other))) return std::nullopt;
+        }
         return result;
     };
     for (LinearDimensionLayout& dimension : dimensions) {
+        moving = &dimension;
         const QRectF label = linearDimensionLabelBounds(dimension);
         if (!isFiniteRect(label)) continue;
         const bool onConnector = std::any_of(assemblies.begin(), assemblies.end(), [&](const auto& assembly) {
