@@ -301,7 +301,8 @@ std::optional<QPainterPath> linearDimensionShownUnderTexts(const LinearDimension
     // The room kept around the line and label, but for the texts under
     // which the extension lines pass: a text just below the label shows no
     // line through its glyphs.
-    std::vector<QRectF> contentShown{content};
+    // (Worked out only where a text reaches into that room.)
+    std::optional<std::vector<QRectF>> contentShown;
     for (const auto& [from, to] : {std::pair{layout.start, layout.startExtensionOrigin},
                                    std::pair{layout.end, layout.endExtensionOrigin}}) {
         if (!to) continue;
@@ -338,13 +339,19 @@ std::optional<QPainterPath> linearDimensionShownUnderTexts(const LinearDimension
             const double cutBottom = down ? text.bottom : std::min(text.bottom, from.y() - tickReach);
             const QRectF cut(QPointF(std::min(text.left, line.left() - 1), cutTop),
                              QPointF(std::max(text.right, line.right() + 1), cutBottom));
-            if (cutBottom > cutTop && cut.intersects(content)) contentShown = rectsOutside(contentShown, cut);
+            if (cutBottom > cutTop && cut.intersects(content)) {
+                contentShown = rectsOutside(contentShown ? *contentShown : std::vector<QRectF>{content}, cut);
+            }
             top = std::max(top, text.bottom);
         }
         if (line.bottom() > top) shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, line.bottom())));
     }
     if (!hidden) return std::nullopt;
-    for (const QRectF& rect : contentShown) shown.addRect(rect);
+    if (!contentShown) {
+        shown.addRect(content);
+    } else {
+        for (const QRectF& rect : *contentShown) shown.addRect(rect);
+    }
     return shown;
 }
 
