@@ -318,8 +318,10 @@ std::optional<QPainterPath> linearDimensionShownUnderTexts(const LinearDimension
         std::vector<Under> under;
         // A text's rectangle holds its glyphs with little to spare: the
         // line stops a little short of it, so that its stroke's antialiased
-        // edge does not touch the glyphs.
-        textsOver(line, [&](const QRectF& text) {
+        // edge does not touch the glyphs. The line is shown a unit either
+        // side of its stroke: a text that near it counts as one it passes.
+        const QRectF column(QPointF(line.left() - 1, line.top()), QPointF(line.right() + 1, line.bottom()));
+        textsOver(column, [&](const QRectF& text) {
             under.push_back({text.top() - extensionLineTextClearance, text.bottom() + extensionLineTextClearance,
                              text.left() - extensionLineTextClearance, text.right() + extensionLineTextClearance});
         });
@@ -331,20 +333,20 @@ std::optional<QPainterPath> linearDimensionShownUnderTexts(const LinearDimension
         std::sort(under.begin(), under.end(), [](const Under& a, const Under& b) { return a.top < b.top; });
         double top = line.top();
         for (const Under& text : under) {
-            if (text.top > top) shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, text.top)));
+            if (text.top > top) shown.addRect(QRectF(QPointF(column.left(), top), QPointF(column.right(), text.top)));
             // Never into the tick, which shows where the line ends.
             const double tickReach = linearDimensionTickHalfLength + 1;
             const bool down = to->y() > from.y();
             const double cutTop = down ? std::max(text.top, from.y() + tickReach) : text.top;
             const double cutBottom = down ? text.bottom : std::min(text.bottom, from.y() - tickReach);
-            const QRectF cut(QPointF(std::min(text.left, line.left() - 1), cutTop),
-                             QPointF(std::max(text.right, line.right() + 1), cutBottom));
+            const QRectF cut(QPointF(std::min(text.left, column.left()), cutTop),
+                             QPointF(std::max(text.right, column.right()), cutBottom));
             if (cutBottom > cutTop && cut.intersects(content)) {
                 contentShown = rectsOutside(contentShown ? *contentShown : std::vector<QRectF>{content}, cut);
             }
             top = std::max(top, text.bottom);
         }
-        if (line.bottom() > top) shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, line.bottom())));
+        if (line.bottom() > top) shown.addRect(QRectF(QPointF(column.left(), top), column.bottomRight()));
     }
     if (!hidden) return std::nullopt;
     if (!contentShown) {
