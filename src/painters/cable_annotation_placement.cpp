@@ -122,6 +122,8 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(
     const auto meets = [&](const QRectF& label, const QRectF& rect) {
         return rectsOverlap(inflatedRect(label, clearance), rect);
     };
+    // The dimension being moved.
+    const LinearDimensionLayout* moving = nullptr;
     // The label moved off every connector part, or none when the drawing
     // refuses the dimension there. Each part it meets sends it past that
     // part's side away from the part's middle; or, `pastWholeConnector`,
@@ -152,9 +154,16 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(
         LinearDimensionLayout result = dimension;
         if (shift != 0) result.labelCenterX = label.center().x() + shift;
         if (refused(result, strict)) return std::nullopt;
+        // Nor onto the label of another of these dimensions, which are not
+        // on the board yet.
+        const QRectF placedLabel = linearDimensionLabelBounds(result);
+        for (const LinearDimensionLayout& other : dimensions) {
+            if (&other != moving && meets(placedLabel, linearDimensionLabelBounds(other))) return std::nullopt;
+        }
         return result;
     };
     for (LinearDimensionLayout& dimension : dimensions) {
+        moving = &dimension;
         const QRectF label = linearDimensionLabelBounds(dimension);
         if (!isFiniteRect(label)) continue;
         const bool onConnector = std::any_of(assemblies.begin(), assemblies.end(), [&](const auto& assembly) {
@@ -635,9 +644,14 @@ void CableAnnotations::drawDimensions(QPainter& canvas) const {
     if (!v_.showDimensionLabels) return;
     const std::initializer_list<const std::vector<LinearDimensionLayout>*> lists{
         &bodyDimensions_, &groupShieldDimensions_, &cableSleeveDimensions_, &groupSleeveDimensions_};
-    // Extension lines pass under the texts drawn before them.
+    // Extension lines pass under the texts drawn before them, and stop short
+    // of the texts drawn over them (identifications, markers, group labels
+    // placed before these dimensions): a box that is not a plain fill must
+    // not be all that keeps a line off the glyphs. Other dimensions' labels
+    // keep off the lines by the placements' own rule.
     const auto textsOver = [&](const QRectF& region, const std::function<void(const QRectF&)>& visit) {
         for (const QRectF& text : board_.hiddenUnderTexts(region, SceneLayer::dimensionLines)) visit(text);
+        board_.forEachOverlapping(region, board_kinds::texts - BoardKind::dimensionLabel, SceneLayer::over, visit);
     };
     for (const std::vector<LinearDimensionLayout>* list : lists) {
         for (const LinearDimensionLayout& dimension : *list) {

@@ -266,6 +266,29 @@ namespace {
 // rectangle, above and below it.
 constexpr double extensionLineTextClearance = 1;
 
+// What of `rects` lies outside `cut`, as rectangles.
+std::vector<QRectF> rectsOutside(const std::vector<QRectF>& rects, const QRectF& cut) {
+    std::vector<QRectF> outside;
+    for (const QRectF& rect : rects) {
+        if (!rect.intersects(cut)) {
+            outside.push_back(rect);
+            continue;
+        }
+        const double top = std::max(rect.top(), cut.top());
+        const double bottom = std::min(rect.bottom(), cut.bottom());
+        const QRectF pieces[] = {
+            QRectF(QPointF(rect.left(), rect.top()), QPointF(rect.right(), cut.top())),
+            QRectF(QPointF(rect.left(), cut.bottom()), QPointF(rect.right(), rect.bottom())),
+            QRectF(QPointF(rect.left(), top), QPointF(cut.left(), bottom)),
+            QRectF(QPointF(cut.right(), top), QPointF(rect.right(), bottom)),
+        };
+        for (const QRectF& piece : pieces) {
+            if (piece.width() > 0 && piece.height() > 0) outside.push_back(piece);
+        }
+    }
+    return outside;
+}
+
 }  // namespace
 
 std::optional<QPainterPath> linearDimensionShownUnderTexts(const LinearDimensionLayout& layout,
@@ -274,33 +297,63 @@ std::optional<QPainterPath> linearDimensionShownUnderTexts(const LinearDimension
     QPainterPath shown;
     shown.setFillRule(Qt::WindingFill);
     bool hidden = false;
-    shown.addRect(inflatedRect(linearDimensionContentBounds(layout), 2));
+    const QRectF content = inflatedRect(linearDimensionContentBounds(layout), 2);
+    // The room kept around the line and label, but for the texts under
+    // which the extension lines pass: a text just below the label shows no
+    // line through its glyphs.
+    // (Worked out only where a text reaches into that room.)
+    std::optional<std::vector<QRectF>> contentShown;
     for (const auto& [from, to] : {std::pair{layout.start, layout.startExtensionOrigin},
                                    std::pair{layout.end, layout.endExtensionOrigin}}) {
         if (!to) continue;
         // Extension lines run straight up or down.
         const QRectF line = inflatedRect(spannedRect(from, *to), 0.5);
-        std::vector<std::pair<double, double>> under;
+        // Each text's rectangle with the room the line keeps from it.
+        struct Under {
+            double top;
+            double bottom;
+            double left;
+            double right;
+        };
+        std::vector<Under> under;
         // A text's rectangle holds its glyphs with little to spare: the
         // line stops a little short of it, so that its stroke's antialiased
-        // edge does not touch the glyphs.
-        textsOver(line, [&](const QRectF& text) {
-            under.emplace_back(text.top() - extensionLineTextClearance, text.bottom() + extensionLineTextClearance);
+        // edge does not touch the glyphs. The line is shown a unit either
+        // side of its stroke: a text that near it counts as one it passes.
+        const QRectF column(QPointF(line.left() - 1, line.top()), QPointF(line.right() + 1, line.bottom()));
+        textsOver(column, [&](const QRectF& text) {
+            under.push_back({text.top() - extensionLineTextClearance, text.bottom() + extensionLineTextClearance,
+                             text.left() - extensionLineTextClearance, text.right() + extensionLineTextClearance});
         });
         if (under.empty()) {
             shown.addRect(line);
             continue;
         }
         hidden = true;
-        std::sort(under.begin(), under.end());
+        std::sort(under.begin(), under.end(), [](const Under& a, const Under& b) { return a.top < b.top; });
         double top = line.top();
-        for (const auto& [textTop, textBottom] : under) {
-            if (textTop > top) shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, textTop)));
-            top = std::max(top, textBottom);
+        for (const Under& text : under) {
+            if (text.top > top) shown.addRect(QRectF(QPointF(column.left(), top), QPointF(column.right(), text.top)));
+            // Never into the tick, which shows where the line ends.
+            const double tickReach = linearDimensionTickHalfLength + 1;
+            const bool down = to->y() > from.y();
+            const double cutTop = down ? std::max(text.top, from.y() + tickReach) : text.top;
+            const double cutBottom = down ? text.bottom : std::min(text.bottom, from.y() - tickReach);
+            const QRectF cut(QPointF(std::min(text.left, column.left()), cutTop),
+                             QPointF(std::max(text.right, column.right()), cutBottom));
+            if (cutBottom > cutTop && cut.intersects(content)) {
+                contentShown = rectsOutside(contentShown ? *contentShown : std::vector<QRectF>{content}, cut);
+            }
+            top = std::max(top, text.bottom);
         }
-        if (line.bottom() > top) shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, line.bottom())));
+        if (line.bottom() > top) shown.addRect(QRectF(QPointF(column.left(), top), column.bottomRight()));
     }
     if (!hidden) return std::nullopt;
+    if (!contentShown) {
+        shown.addRect(content);
+    } else {
+        for (const QRectF& rect : *contentShown) shown.addRect(rect);
+    }
     return shown;
 }
 

@@ -210,5 +210,36 @@ TEST(LinearDimension, ExtensionLinesStopShortOfTheTextsTheyPassUnder) {
     EXPECT_FALSE(linearDimensionShownUnderTexts(layout, [](const QRectF&, const auto&) {}).has_value());
 }
 
+// A text in the room kept around the line and label (just below the
+// label, across an extension line) shows no part of the dimension's lines
+// through it: nothing of what is shown reaches into its rectangle, while the
+// tick and the line stay whole.
+TEST(LinearDimension, TextsBesideTheLabelShowNoLineThroughThem) {
+    const LinearDimensionLayout layout = withExtensions(rawCable);
+    const QRectF room = inflatedRect(linearDimensionContentBounds(layout), 2);
+    const struct {
+        const char* name;
+        QRectF text;
+    } cases[] = {
+        {"across the start's extension line, in the room below the line", QRectF(85, 56, 30, 6)},
+        {"across the end's extension line, reaching past the room", QRectF(290, room.bottom() - 2, 40, 8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(room.intersects(c.text));
+        const auto textsOver = [&](const QRectF& region, const std::function<void(const QRectF&)>& visit) {
+            if (region.intersects(c.text)) visit(c.text);
+        };
+        const std::optional<QPainterPath> shown = linearDimensionShownUnderTexts(layout, textsOver);
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_FALSE(shown->intersects(c.text));
+        for (const QPointF& point : {QPointF(100, 50 + linearDimensionTickHalfLength - 0.5),
+                                     QPointF(300, 50 + linearDimensionTickHalfLength - 0.5), QPointF(150, 50),
+                                     QPointF(250, 50), QPointF(100, 79), QPointF(300, 94)}) {
+            EXPECT_TRUE(shown->contains(point)) << point.x() << " " << point.y();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace veltrion

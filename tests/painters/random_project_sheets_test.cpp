@@ -309,7 +309,7 @@ TEST(RandomProjectSheetsTest, CableSleevesStackedAtAnEndKeepEveryLabelReadable) 
 // drain references beside breakouts). Each is checked to still be so,
 // so that a mend shows here and the seed joins the check below.
 constexpr std::uint32_t seedsNotYetClean[] = {
-    133, 245, 257,
+    133, 245,
 };
 
 bool notYetClean(std::uint32_t seed) {
