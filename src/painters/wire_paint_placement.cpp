@@ -1796,10 +1796,19 @@ std::vector<std::vector<std::optional<LinearDimensionLayout>>> placeWireDimensio
 
     const auto wireCount = static_cast<std::size_t>(run.wireCount);
     auto made = std::make_shared<KeptWireDimensions>();
-    made->inputs = placementInputs(run, laidOut, groups, obstacles, freeHardware, labelRects, consumedIds,
-                                   surroundings, out, captions, size);
-    made->sleeves = out.heatShrinkBounds;
-    made->wires.resize(wireCount);
+    // What a later paint would follow is kept only by a paint that left
+    // the wires as they were: an edit of the wires themselves (a colour, a
+    // breakout, a lay length) places them all again, and a sleeve edit
+    // after it does too, once, before sleeve edits follow each other. Kept
+    // on every paint, the record cost the edits of the wires a tenth of
+    // their time at 500 wires seated in reverse.
+    const bool keeping = takenOver.sameWires;
+    if (keeping) {
+        made->inputs = placementInputs(run, laidOut, groups, obstacles, freeHardware, labelRects, consumedIds,
+                                       surroundings, out, captions, size);
+        made->sleeves = out.heatShrinkBounds;
+        made->wires.resize(wireCount);
+    }
     // The earlier placement is followed wire by wire: a wire whose
     // questions found nothing that differs between the two placements (a
     // sleeve, a dimension placed before it) gets the same answers again.
@@ -1809,10 +1818,12 @@ std::vector<std::vector<std::optional<LinearDimensionLayout>>> placeWireDimensio
     std::vector<QRectF> differences =
         following ? changedSleeveReach(earlier->sleeves, made->sleeves) : std::vector<QRectF>{};
 
-    AskedDimensionRegions asked;
+    std::optional<AskedDimensionRegions> asked;
+    if (keeping) asked.emplace();
+    KeptWireDimensions::Wire unkept;
     dimensionsByWire.reserve(wireCount);
     for (int i = 0; i < run.wireCount; ++i) {
-        KeptWireDimensions::Wire& wire = made->wires[static_cast<std::size_t>(i)];
+        KeptWireDimensions::Wire& wire = keeping ? made->wires[static_cast<std::size_t>(i)] : unkept;
         wire.placedBefore = placer.placedSoFar();
         following = following && differences.size() <= followedDifferences;
         const KeptWireDimensions::Wire* before = following ? &earlier->wires[static_cast<std::size_t>(i)] : nullptr;
@@ -1828,10 +1839,14 @@ std::vector<std::vector<std::optional<LinearDimensionLayout>>> placeWireDimensio
             run, finals, i, ends, laidOut, groups, obstacles, freeHardware, labelRects, captions, placer);
         placeIndividualShieldDimensions(run, run.wireAt[i], run.yAt(i), out.preparedIndividualShields,
                                         out.wireObstacleBounds, obstacles, captions, placer, toDraw);
+        if (!keeping) {
+            dimensionsByWire.push_back(std::move(toDraw));
+            continue;
+        }
         wire.placed.assign(out.placedDimensions.begin() + static_cast<std::ptrdiff_t>(placedBefore),
                            out.placedDimensions.end());
         wire.toDraw = toDraw;
-        wire.asked = asked.take();
+        wire.asked = asked->take();
         if (before != nullptr && !samePlacement(wire, *before)) {
             for (const std::vector<LinearDimensionLayout>* placed : {&before->placed, &std::as_const(wire.placed)}) {
                 for (const LinearDimensionLayout& layout : *placed) differences.push_back(dimensionReach(layout));
