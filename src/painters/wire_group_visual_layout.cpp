@@ -213,23 +213,9 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
                                                           const std::vector<double>& laneYsByWireIndex,
                                                           double jacketLeft, double jacketRight,
                                                           const std::vector<std::shared_ptr<Wire>>& wires,
-                                                          std::span<const QPainterPath> besideObstacles) {
-    return wireGroupVisualLayouts(
-        cableShieldDimensionY, drawingTexts, groups, lengthSystem, wireLabelMode, laneYsByWireIndex, jacketLeft,
-        jacketRight, wires, [&](const QRectF& grownLabel) {
-            return std::any_of(besideObstacles.begin(), besideObstacles.end(),
-                               [&](const QPainterPath& obstacle) { return obstacle.intersects(grownLabel); });
-        });
-}
-
-std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> cableShieldDimensionY,
-                                                          const DrawingTextCatalog& drawingTexts,
-                                                          const std::vector<std::shared_ptr<WireGroup>>& groups,
-                                                          LengthDisplaySystem lengthSystem, WireLabelMode wireLabelMode,
-                                                          const std::vector<double>& laneYsByWireIndex,
-                                                          double jacketLeft, double jacketRight,
-                                                          const std::vector<std::shared_ptr<Wire>>& wires,
-                                                          const GroupNameTaken& besideTaken) {
+                                                          const GroupNameTaken& asked) {
+    // Without a question the names keep clear of nothing.
+    const GroupNameTaken besideTaken = asked ? asked : GroupNameTaken([](const QRectF&) { return false; });
     // A later duplicate id overrides an earlier one.
     QHash<QString, int> indexById;
     for (std::size_t i = 0; i < wires.size(); ++i) indexById.insert(wires[i]->id(), static_cast<int>(i));

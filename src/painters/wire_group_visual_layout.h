@@ -95,16 +95,7 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
                                                           const std::vector<double>& laneYsByWireIndex,
                                                           double jacketLeft, double jacketRight,
                                                           const std::vector<std::shared_ptr<Wire>>& wires,
-                                                          const GroupNameTaken& besideTaken);
-// The same, keeping clear of the outlines `besideObstacles`.
-std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> cableShieldDimensionY,
-                                                          const DrawingTextCatalog& drawingTexts,
-                                                          const std::vector<std::shared_ptr<WireGroup>>& groups,
-                                                          LengthDisplaySystem lengthSystem, WireLabelMode wireLabelMode,
-                                                          const std::vector<double>& laneYsByWireIndex,
-                                                          double jacketLeft, double jacketRight,
-                                                          const std::vector<std::shared_ptr<Wire>>& wires,
-                                                          std::span<const QPainterPath> besideObstacles = {});
+                                                          const GroupNameTaken& besideTaken = {});
 
 // The indexes without duplicates, ascending, split into runs of
 // consecutive numbers: 0, 1, 3, 4, 5, 7 gives [0, 1], [3, 4, 5], [7].

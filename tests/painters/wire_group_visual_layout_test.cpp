@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QPainterPath>
 
 #include <limits>
@@ -328,6 +330,14 @@ TEST(WireGroupVisualLayout, MemberRunsAndDrawnShieldLengths) {
 namespace veltrion {
 namespace {
 
+// The question the layout asks, answered by outlines as drawn.
+GroupNameTaken takenBy(const std::vector<QPainterPath>& outlines) {
+    return [&outlines](const QRectF& grownLabel) {
+        return std::any_of(outlines.begin(), outlines.end(),
+                           [&](const QPainterPath& outline) { return outline.intersects(grownLabel); });
+    };
+}
+
 // A connector reaching up past the wires would cover a long name on the
 // stack centred on its brackets: the name moves towards the cable body
 // until it is clear, on both sides alike.
@@ -344,7 +354,7 @@ TEST(WireGroupVisualLayout, ANameOnTheStackMovesOffAConnectorReachingUpToIt) {
     const std::vector<QPainterPath> obstacles{connector};
     const auto moved = wireGroupVisualLayouts(shieldLineY, DrawingTextCatalog::none(), {group},
                                               LengthDisplaySystem::metric, WireLabelMode::numbers,
-                                              layoutLanes(2), jacketLeft, jacketRight, wires, obstacles);
+                                              layoutLanes(2), jacketLeft, jacketRight, wires, takenBy(obstacles));
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_FALSE(moved[0].nameBesideGroup);
     EXPECT_FALSE(connector.intersects(moved[0].nameLabelRectB));
@@ -377,7 +387,7 @@ TEST(WireGroupVisualLayout, ANameOnTheStackRisesAboveAConnectorNoMoveTowardsTheB
         const std::vector<QPainterPath> obstacles{housing};
         const auto moved = wireGroupVisualLayouts(shieldLineY, DrawingTextCatalog::none(), {group},
                                                   LengthDisplaySystem::metric, WireLabelMode::numbers,
-                                                  layoutLanes(2), jacketLeft, jacketRight, wires, obstacles);
+                                                  layoutLanes(2), jacketLeft, jacketRight, wires, takenBy(obstacles));
         ASSERT_EQ(moved.size(), 1u);
         const QRectF risen = moved[0].nameLabelRectA;
         EXPECT_EQ(risen.height(), name.height());
