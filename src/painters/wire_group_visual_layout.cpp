@@ -101,6 +101,12 @@ struct GroupNameCandidate {
     double bracketB;
 };
 
+// Whether what a name keeps clear of (nothing without a question) meets
+// the label at either side, grown by the reach of an outline's stroke.
+bool takenAtEither(const GroupNameTaken& taken, const QRectF& atA, const QRectF& atB) {
+    return taken && (taken(inflatedRect(atA, obstacleStrokeReach)) || taken(inflatedRect(atB, obstacleStrokeReach)));
+}
+
 std::optional<GroupNameBeside> groupNameBeside(const GroupNameCandidate& name, const std::vector<double>& laneYs,
                                                const std::vector<QRectF>& besideLabels,
                                                const GroupNameTaken& besideTaken) {
@@ -124,8 +130,7 @@ std::optional<GroupNameBeside> groupNameBeside(const GroupNameCandidate& name, c
         const bool clear =
             std::none_of(besideLabels.begin(), besideLabels.end(),
                          [&](const QRectF& placed) { return placed.intersects(rect); }) &&
-            !besideTaken(inflatedRect(rect, obstacleStrokeReach)) &&
-            !besideTaken(inflatedRect(mirrored, obstacleStrokeReach));
+            !takenAtEither(besideTaken, rect, mirrored);
         if (clear) return GroupNameBeside{bottom, shift};
     }
     return std::nullopt;
@@ -142,9 +147,7 @@ std::optional<double> stackShift(double bracketA, double bracketB, double width,
     for (double shift = 0; shift <= std::max(0.0, furthestShift); shift += besideShiftStep) {
         const QRectF rect(QPointF(bracketA + shift - width / 2, top), QPointF(bracketA + shift + width / 2, bottom));
         const QRectF mirrored(QPointF(bracketB - shift - width / 2, top), QPointF(bracketB - shift + width / 2, bottom));
-        if (!taken(inflatedRect(rect, obstacleStrokeReach)) && !taken(inflatedRect(mirrored, obstacleStrokeReach))) {
-            return shift;
-        }
+        if (!takenAtEither(taken, rect, mirrored)) return shift;
     }
     return std::nullopt;
 }
@@ -213,9 +216,7 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
                                                           const std::vector<double>& laneYsByWireIndex,
                                                           double jacketLeft, double jacketRight,
                                                           const std::vector<std::shared_ptr<Wire>>& wires,
-                                                          const GroupNameTaken& asked) {
-    // Without a question the names keep clear of nothing.
-    const GroupNameTaken besideTaken = asked ? asked : GroupNameTaken([](const QRectF&) { return false; });
+                                                          const GroupNameTaken& besideTaken) {
     // A later duplicate id overrides an earlier one.
     QHash<QString, int> indexById;
     for (std::size_t i = 0; i < wires.size(); ++i) indexById.insert(wires[i]->id(), static_cast<int>(i));
